@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Backups and restores at scale: the corpus, ten copies of it, and 60,000 small text
 # files in 320 directories. Each set is backed up with the program's "a" switch
-# (offscreen) against `zip -r -6 -q` and `7z -tzip -mx5 -mmt=8`, and the archive is
-# restored into an empty directory with the "o" switch against `unzip -q`; rounds
-# alternate with the references, best of five (the machine's noise slows single runs
-# by a fifth or more). Prints the time ratios and the peak resident memory of our
-# runs, each with its goal (every set is held to the corpus's), and the larger sets'
-# ratios against the corpus's.
+# (offscreen) against `zip -r -6 -q`, `7z -tzip -mx5 -mmt=8` and `tar -cf - | pigz -6
+# -p 8`, and the archive is restored into an empty directory with the "o" switch
+# against `unzip -q` and `pigz -dc | tar -x`; rounds alternate with the references,
+# best of five (the machine's noise slows single runs by a fifth or more). Prints the
+# time ratios and the peak resident memory of our runs, each with its goal (every set
+# is held to the corpus's), and the larger sets' ratios against the corpus's. Then the
+# ten copies are backed up again, unchanged, by a "changed since the last run" profile,
+# against listing the tree with `find | wc`.
 # Usage: bench/scale.sh   (work files under $TMPDIR or /tmp, removed)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -59,11 +61,12 @@ mkdir -p "$prog" "$work/ours" "$work/rest" "$work/xdg"
 chmod 700 "$work/xdg"
 cp "$build/app/kordyne" "$prog/kordyne"
 printf 'ZALOHA=BEZDOT\r\nINFO_ZIP=ANO\r\nLEVEL=6\r\nFULLPATH=NE\r\n' >"$prog/Nastaven.txt"
-# profile FILE SOURCE TARGET
+# profile FILE SOURCE TARGET [KIND]: KIND 0 takes every file (the default), 2 the
+# files changed since the last run.
 profile() {
     {
         printf '%s\r\n' "benchmark" "$2/" "$3/" "*" 0 0 NE 0 0 Ne Ano 3 "0:00:00" Ne ""
-        printf '%s\r\n' Ne "" 0 0 Ne Ne Ne "" Ano "" "" ""
+        printf '%s\r\n' Ne "" "${4:-0}" 0 Ne Ne Ne "" Ano "" "" ""
     } >"$prog/$1.lus"
 }
 
@@ -78,13 +81,14 @@ timed() {
     end=$(now)
     echo "$start $end" | awk '{print $2 - $1}'
 }
-# Our program with one switch; its peak resident set (KB) is written to $work/rss.
+# Our program with one switch, expected to end with STATUS (default 0); its peak
+# resident set (KB) is written to $work/rss. Usage: kordyne SWITCH PROFILE [STATUS]
 kordyne() {
     local status=0
     XDG_RUNTIME_DIR="$work/xdg" XDG_CONFIG_HOME="$work/xdg" XDG_STATE_HOME="$work/xdg" \
         QT_QPA_PLATFORM=offscreen /usr/bin/time -f %M -o "$work/rss" \
         "$prog/kordyne" "$1" "$2" 2>/dev/null || status=$?
-    if [ "$status" -ne 0 ]; then
+    if [ "$status" -ne "${3:-0}" ]; then
         echo "kordyne $1 $2 ended with status $status" >&2
         exit 1
     fi
@@ -92,12 +96,14 @@ kordyne() {
 backup_ours() { rm -f "$work/ours/bench.zip" && kordyne a bench; }
 backup_zip() { rm -f "$work/ref.zip" && (cd "$source_dir" && zip -r -6 -q "$work/ref.zip" .); }
 backup_7z() { rm -f "$work/ref7.zip" && (cd "$source_dir" && 7z a -tzip -mx5 -mmt=8 "$work/ref7.zip" . >/dev/null); }
+backup_pigz() { rm -f "$work/ref.tar.gz" && (cd "$source_dir" && tar -cf - . | pigz -6 -p 8 >"$work/ref.tar.gz"); }
 # Each restore goes into a new empty directory with nothing dirty left to write back.
 # No tree is deleted before the end: a file system that has just freed many inodes
 # (ext4 without a journal) makes every new file scan past them, which would time the
 # deletion rather than the restore.
 restore_ours() { kordyne o rest; }
 restore_unzip() { unzip -q "$work/rest/rest.zip" -d "$restored"; }
+restore_pigz() { pigz -dc "$work/ref.tar.gz" | tar -x -C "$restored"; }
 fresh() {
     restored="$work/restored/$1"
     mkdir -p "$restored"
@@ -119,18 +125,21 @@ measure() {
     source_dir=$2
     set_no=$((set_no + 1))
     profile bench "$source_dir" "$work/ours"
-    local t_ours=1e9 t_zip=1e9 t_7z=1e9 r_ours=1e9 r_unzip=1e9 rss_a=0 rss_o=0
+    local t_ours=1e9 t_zip=1e9 t_7z=1e9 t_pigz=1e9 r_ours=1e9 r_unzip=1e9 r_pigz=1e9 rss_a=0 rss_o=0
     for _ in 1 2 3 4 5; do
         t_ours=$(best "$(timed backup_ours)" "$t_ours")
         rss_a=$(most "$(cat "$work/rss")" "$rss_a")
         t_zip=$(best "$(timed backup_zip)" "$t_zip")
         t_7z=$(best "$(timed backup_7z)" "$t_7z")
+        t_pigz=$(best "$(timed backup_pigz)" "$t_pigz")
     done
     unzip -t -qq "$work/ours/bench.zip" >/dev/null
     ln -f "$work/ours/bench.zip" "$work/rest/rest.zip"
     for round in 1 2 3 4 5; do
         fresh "$set_no.$round.unzip"
         r_unzip=$(best "$(timed restore_unzip)" "$r_unzip")
+        fresh "$set_no.$round.pigz"
+        r_pigz=$(best "$(timed restore_pigz)" "$r_pigz")
         fresh "$set_no.$round"
         r_ours=$(best "$(timed restore_ours)" "$r_ours")
         rss_o=$(most "$(cat "$work/rss")" "$rss_o")
@@ -150,11 +159,15 @@ measure() {
     echo
     echo "$name: $files files, $dirs directories, $bytes bytes;" \
         "archive $(stat -c %s "$work/ours/bench.zip") bytes ($(unzip -Z1 "$work/ours/bench.zip" | wc -l) entries)"
-    printf '  backup:  kordyne a %.3f s   zip -r -6 %.3f s   7z -mmt=8 %.3f s\n' "$t_ours" "$t_zip" "$t_7z"
-    printf '  restore: kordyne o %.3f s   unzip -q %.3f s\n' "$r_ours" "$r_unzip"
+    printf '  backup:  kordyne a %.3f s   zip -r -6 %.3f s   7z -mmt=8 %.3f s   tar | pigz -6 -p 8 %.3f s\n' \
+        "$t_ours" "$t_zip" "$t_7z" "$t_pigz"
+    printf '  restore: kordyne o %.3f s   unzip -q %.3f s   pigz -dc | tar -x %.3f s\n' \
+        "$r_ours" "$r_unzip" "$r_pigz"
     line "backup time ratio to zip" "$zz" 0.25
     line "backup time ratio to 7z" "$z7" 0.4
+    info "backup time ratio to tar | pigz" "$(ratio "$t_ours" "$t_pigz")"
     line "restore time ratio to unzip" "$rz" 0.4
+    info "restore time ratio to pigz | tar" "$(ratio "$r_ours" "$r_pigz")"
     if [ -z "$base_zip" ]; then
         base_zip=$zz base_7z=$z7 base_unzip=$rz
     else
@@ -171,6 +184,41 @@ measure() {
     line "peak memory of the restore, MB" "$(awk -v k="$rss_o" 'BEGIN { printf "%.1f", k / 1024 }')" 150
 }
 
+# incremental NAME DIR: DIR backed up once by a "changed since the last run" profile,
+# then again, unchanged, five times alternating with listing it. Such a run stores
+# nothing (status 2, no archive written) and reads no file, so it should take about
+# as long as listing the tree.
+incremental() {
+    local name=$1 t_inc=1e9 t_find=1e9 t_newer=1e9 archives
+    inc_dir=$2
+    mkdir -p "$work/inc"
+    profile inc "$inc_dir" "$work/inc" 2
+    # The last-run stamp holds whole seconds: a file changed in the second the run
+    # starts counts as changed again next time.
+    sleep 1
+    kordyne a inc
+    archives=$(ls "$work/inc")
+    kordyne a inc 2 # here, where a wrong status ends the script
+    for _ in 1 2 3 4 5; do
+        t_inc=$(best "$(timed kordyne a inc 2)" "$t_inc")
+        t_find=$(best "$(timed list_tree)" "$t_find")
+        t_newer=$(best "$(timed list_newer)" "$t_newer")
+    done
+    if [ "$(ls "$work/inc")" != "$archives" ]; then
+        echo "$name: an unchanged incremental run wrote an archive" >&2
+        exit 1
+    fi
+    echo
+    echo "$name, unchanged, by a \"changed since the last run\" profile: $(find "$inc_dir" -type f | wc -l) files"
+    printf '  kordyne a %.3f s (nothing stored)   find | wc %.3f s   find -newer | wc %.3f s\n' \
+        "$t_inc" "$t_find" "$t_newer"
+    line "incremental run time ratio to find" "$(ratio "$t_inc" "$t_find")" 3
+    info "to find -newer (every file's time)" "$(ratio "$t_inc" "$t_newer")"
+}
+list_tree() { find "$inc_dir" | wc -l >/dev/null; }
+list_newer() { find "$inc_dir" -newer "$prog/inc.txt" | wc -l >/dev/null; }
+
 measure "corpus" "$corpus"
 measure "ten copies of the corpus" "$work/ten"
 measure "60,000 small files" "$work/small"
+incremental "ten copies of the corpus" "$work/ten"
