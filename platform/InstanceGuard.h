@@ -2,29 +2,32 @@
 #include "platform/UniqueFd.h"
 
 #include <string>
-#include <vector>
 
 namespace kd {
 
 // One running copy per user and executable name: an exclusive flock on the user's lock
-// files named after the executable. The files are opened close-on-exec, so no child
-// process (mail program, mount helper) keeps holding them after we end.
+// file named after the executable. The file is opened close-on-exec, so no child
+// process (mail program, mount helper) keeps holding it after we end.
 class InstanceGuard {
 public:
     // Lock name of an executable: its file name with only A-Z lower-cased and "\"
     // replaced by "_", so copies under one file name share the lock.
     static std::string lockNameFor(const std::string& executablePath);
-    // The user's lock files of a name, the same whatever the environment holds (a copy
-    // from cron or ssh has no XDG_RUNTIME_DIR and maybe another TMPDIR): one named
-    // with the user id in /tmp, which every copy can reach, and one in /run/user/<uid>
-    // while the user has that directory, which no other user can touch.
-    static std::vector<std::string> userLockPaths(const std::string& lockName);
+    // The user's lock file of a name, the same whatever the environment holds (a copy
+    // from cron or ssh has no XDG_RUNTIME_DIR, maybe another TMPDIR or HOME):
+    // "<home>/.cache/<name>.lock" with the home from the password database, the folder
+    // made (0700) when missing. No other user can take that name first, so the folder
+    // must be the user's and writable by no one else; when it is not, or the user has
+    // no home, "/tmp/<name>-<uid>.lock".
+    static std::string userLockPath(const std::string& lockName);
+    // The same for the given home directory (empty: none).
+    static std::string userLockPath(const std::string& lockName, const std::string& home);
 
-    // Locks the user's lock files of the name; with a directory, "<directory>/<name>.lock"
-    // alone (for a place of one's own, as tests need).
+    // Locks the user's lock file of the name; with a directory,
+    // "<directory>/<name>.lock" (for a place of one's own, as tests need).
     explicit InstanceGuard(const std::string& lockName, const std::string& directory = {});
 
-    // True when this process may run: it holds the lock, or a lock file could not be
+    // True when this process may run: it holds the lock, or the lock file could not be
     // used for another reason than another copy holding it. False when another copy
     // holds it; nothing is held then.
     bool tryAcquire();
@@ -32,19 +35,11 @@ public:
     void acquireWaiting();
     void release();
     bool held() const { return held_; }
-    std::vector<std::string> lockPaths() const;
+    const std::string& lockPath() const { return path_; }
 
 private:
-    struct LockFile {
-        std::string path;
-        UniqueFd fd;
-        bool locked = false;
-    };
-    // Opens the lock files not yet open; one that cannot be used is left closed.
-    void openFiles();
-    void unlockAll();
-
-    std::vector<LockFile> files_;
+    std::string path_;
+    UniqueFd fd_;
     bool held_ = false;
 };
 
