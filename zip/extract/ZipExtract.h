@@ -20,6 +20,7 @@
 #include "zip/extract/EntryBounds.h"
 #include "zip/extract/EntryInput.h"
 #include "zip/extract/ExtractDirectories.h"
+#include "zip/extract/ExtractLookGate.h"
 #include "zip/extract/ExtractPath.h"
 #include "zip/extract/ExtractTarget.h"
 #include "zip/extract/ExtractTempFile.h"
@@ -134,14 +135,14 @@ private:
     // Fires OnBadPassword; true when it gave a different password (now Password).
     bool askNewPassword(int index);
 
-    // --- Entries decoded ahead by workers (ZipExtractParallel.cpp) ---
+    // --- Entries decoded ahead by workers ---
     // A worker inflates a chosen entry into a file of its own before the calling
     // thread reaches it, recording the progress it would have reported; an entry
     // whose target holds a file that the overwrite mode keeps, or asks about, it
     // leaves undecoded. At the entry's turn the calling thread asks every question as
     // on one thread and then puts the worker's file in place, or, when there is none
     // or it cannot be used, extracts the entry itself. Nothing a worker does is seen
-    // before the entry's turn.
+    // before the entry's turn. The job itself is in ZipExtractJob.h.
     struct Job;
     struct Decoded {
         std::string problem; // empty: the data check out
@@ -149,9 +150,13 @@ private:
         bool outOfMemory = false;
     };
     bool parallel() const { return threads_ > 1; }
+
+    // Scheduling the jobs (ZipExtractSchedule.cpp), on the calling thread.
     bool repeatedAt(std::size_t position) const {
         return position < repeated_.size() && repeated_[position];
     }
+    // Marks the entries of order_ whose target an earlier one takes too (repeated_).
+    void findRepeatedTargets();
     // Hands the entries after position in order_ to workers, as far as the bounds of
     // work in flight allow.
     void lookAhead(std::size_t position);
@@ -169,6 +174,39 @@ private:
     // Where the job's worker found the entry's data; nullopt, with the job dropped,
     // when it did not (the calling thread then looks itself and tells why).
     std::optional<LocalHeader> jobData(Job& job);
+    void waitFor(Job& job);
+    // Waits until the job is done or, with located, until its worker has looked for
+    // the entry's data.
+    void waitFor(Job& job, bool located);
+    // Lets a worker close the files of a job whose file is in place.
+    void dispose(std::unique_ptr<Job> job);
+    // A task closing the files of the jobs in spent_, which it takes.
+    std::function<void()> spentTask();
+    // Stops the workers at once; the entries in flight are dropped with their files.
+    void stopWorkers();
+
+    // A worker's decode (ZipExtractWorker.cpp), on the worker threads.
+    // True for an entry a worker may decode: a file of a known method, not encrypted.
+    static bool decodableAhead(const TZipHeaderInfo& entry);
+    // The worker's part of a job.
+    void decodeAhead(Job& job, int archive, const std::string& archiveName,
+                     const PlaceSettings& settings);
+    // Makes the job's path and finds its data (read through stream), and tells the
+    // calling thread.
+    void locate(Job& job, ArchiveReadAt& stream) const;
+    // Decodes a located job's entry (with the time of its local header) into a file
+    // of its own, unless the file at its target looks to stay.
+    void decodeLocated(Job& job, const TZipHeaderInfo& entry, ArchiveReadAt& stream,
+                       const PlaceSettings& settings);
+    // Looks a target's name up in its directory (known by directory), for the cache
+    // alone; false when the calling thread kept linking files in there meanwhile.
+    bool warmLookup(int dirFd, const std::string& name, std::size_t directory,
+                    std::optional<ExtractTarget::Existing>* found = nullptr);
+    // What is at a target (looked up as warmLookup does, when it can).
+    std::optional<ExtractTarget::Existing> lookUpTarget(int dirFd, const std::string& name,
+                                                        std::size_t directory);
+
+    // Putting the workers' files in place (ZipExtractPlace.cpp), at each entry's turn.
     // How finishJob left an entry.
     enum class JobEnd {
         Done,      // the file is in place, or the entry's failure told
@@ -182,52 +220,20 @@ private:
     JobEnd finishJob(int index, const TZipHeaderInfo& entry, Job& job, const ExtractTarget& target,
                      bool proposed, const std::optional<ExtractTarget::Existing>& existing,
                      bool whereFree = false);
-    void waitFor(Job& job);
-    // Waits until the job is done or, with located, until its worker has looked for
-    // the entry's data.
-    void waitFor(Job& job, bool located);
-    // Lets a worker close the files of a job whose file is in place.
-    void dispose(std::unique_ptr<Job> job);
-    // A task closing the files of the jobs in spent_, which it takes.
-    std::function<void()> spentTask();
+    // Links the job's file in beside the target (ExtractTempFile::Stage, or
+    // StageWhereFree) while no worker looks a name up in its directory (any directory
+    // when not known).
+    bool stageAlone(Job& job, const ExtractTarget& target, std::size_t directory, bool whereFree);
     // Fires the events of the job's chunks and progress from step on.
     void replay(const Job& job, std::size_t step);
     // Tells the outcome of a job whose data did not check out, as on one thread.
     void reportFailedJob(int index, const TZipHeaderInfo& entry, const Job& job,
                          const ExtractTarget& target,
                          const std::optional<ExtractTarget::Existing>& existing);
-    // The worker's part of a job.
-    void decodeAhead(Job& job, int archive, const std::string& archiveName,
-                     const PlaceSettings& settings);
-    // Makes the job's path and finds its data (read through stream), and tells the
-    // calling thread.
-    void locate(Job& job, ArchiveReadAt& stream) const;
-    // Looks a target's name up in its directory (known by directory), for the cache
-    // alone; false when the calling thread kept linking files in there meanwhile.
-    bool warmLookup(int dirFd, const std::string& name, std::size_t directory,
-                    std::optional<ExtractTarget::Existing>* found = nullptr);
-    // What is at a target (looked up as warmLookup does, when it can).
-    std::optional<ExtractTarget::Existing> lookUpTarget(int dirFd, const std::string& name,
-                                                        std::size_t directory);
-    // Marks the entries of order_ whose target an earlier one takes too (repeated_).
-    void findRepeatedTargets();
-    // Links the job's file in beside the target (ExtractTempFile::Stage, or
-    // StageWhereFree) while no worker looks a name up in its directory (any directory
-    // when not known).
-    bool stageAlone(Job& job, const ExtractTarget& target, std::size_t directory,
-                    bool whereFree);
     // When the walk to target made its directory, has the names of the entries ahead
     // in the same directory looked up there (path is where target is below the
     // destination).
     void warmAhead(const ExtractTarget& target, const ExtractPath& path);
-    // Decodes a located job's entry (with the time of its local header) into a file
-    // of its own, unless the file at its target looks to stay.
-    void decodeLocated(Job& job, const TZipHeaderInfo& entry, ArchiveReadAt& stream,
-                       const PlaceSettings& settings);
-    // True for an entry a worker may decode: a file of a known method, not encrypted.
-    static bool decodableAhead(const TZipHeaderInfo& entry);
-    // Stops the workers at once; the entries in flight are dropped with their files.
-    void stopWorkers();
 
     // The outcome of a decoded entry as the run tells it (ZipExtractEntry.cpp).
     void finishDecoded(int index, const TZipHeaderInfo& entry, std::optional<ExtractTempFile>& temp,
@@ -285,7 +291,7 @@ private:
     DirectoryChain walked_{true};           // the directories of the last target, open
     std::shared_ptr<const UniqueFd> lastSwept_;
     const int threads_;
-    std::vector<int> order_;    // the entries the run goes through, in order
+    std::vector<int> order_; // the entries the run goes through, in order
     // By position in order_: an earlier entry has the same target (the overwrite mode
     // decides that entry only once the earlier one is in place). Empty when the
     // mode replaces every file anyway.
@@ -302,17 +308,11 @@ private:
     // A worker inflates an entry with the others' help: one entry at a time, so that
     // the memory it takes stays bounded.
     std::atomic<bool> inflateHelped_{false};
-    // The directory the calling thread links a file into (0: none), and the workers
-    // looking a name up, counted by directory (directories share a count at random).
-    std::atomic<std::size_t> linkingIn_{0};
-    struct alignas(64) LookCount {
-        std::atomic<int> workers{0};
-    };
-    std::array<LookCount, 64> looking_;
+    ExtractLookGate gate_; // the workers' looks kept apart from the links
     // The directories this run has made, as far as the workers are told.
     std::atomic<std::size_t> dirsMade_{0};
-    std::size_t madeSeen_ = 0;  // the directories made when last warmed
-    std::size_t position_ = 0;  // the entry of order_ being extracted
+    std::size_t madeSeen_ = 0; // the directories made when last warmed
+    std::size_t position_ = 0; // the entry of order_ being extracted
     // The workers as their tasks see them: set before any task is handed out, and
     // left alone while the pool is stopped (a worker may still hand out help then).
     ThreadPool* workers_ = nullptr;

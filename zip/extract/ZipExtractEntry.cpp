@@ -34,11 +34,6 @@ bool isAes(const TZipHeaderInfo& entry) {
 
 } // namespace
 
-bool ZipExtractor::decodableAhead(const TZipHeaderInfo& entry) {
-    return !entry.FileName().empty() && entry.FullName().size() <= kMaxNameLength &&
-           !entry.IsEncrypted() && Decompressor::IsSupported(entry.Method);
-}
-
 void ZipExtractor::extractOneEntry(int index) {
     retry_ = false;
     zip_.extractedStamp_.reset();
