@@ -193,6 +193,9 @@ const std::vector<std::pair<int, const char*>> kPhrases = {
     {12235, "Cannot load the profile \"%s\""},
     {12236, "Cannot save the profile \"%s\""},
     {12237, "invalid name"},
+    {12238, "File is larger than uncompressed size!"},
+    {12239, "Seek before the start of"},
+    {12240, "Cannot use the temporary file of"},
 };
 
 constexpr std::string_view kSlot = "%s";
@@ -240,6 +243,13 @@ bool endsPart(std::string_view text, std::size_t end) {
     return std::string_view(" :;.,)!?\"\n").find(text[end]) != std::string_view::npos;
 }
 
+// The first place from `from` on where a part of the message may end.
+std::size_t partEnd(std::string_view text, std::size_t from) {
+    while (from < text.size() && !endsPart(text, from))
+        ++from;
+    return std::min(from, text.size());
+}
+
 // Where the phrase ends when it stands at `at`, with what its slots hold there: its
 // first piece at `at`, each further one after the slot before it. A slot holds at
 // least one character and no line break.
@@ -250,7 +260,9 @@ std::optional<std::size_t> matchAt(std::string_view text, std::size_t at, const 
         return std::nullopt;
     std::size_t end = at + phrase.pieces.front().size();
     for (std::size_t i = 1; i < phrase.pieces.size(); ++i) {
-        const std::size_t next = text.find(phrase.pieces[i], end + 1);
+        // A slot at the phrase's end runs to where the part ends ("not 10", not "not 1").
+        const std::size_t next = phrase.pieces[i].empty() ? partEnd(text, end + 1)
+                                                          : text.find(phrase.pieces[i], end + 1);
         if (next == std::string_view::npos ||
             text.substr(end, next - end).find('\n') != std::string_view::npos)
             return std::nullopt;

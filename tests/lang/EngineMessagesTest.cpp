@@ -70,6 +70,14 @@ TEST(EngineMessages, NamesAndNumbersInsideAPhraseGoWhereTheLanguagePutsThem) {
     EXPECT_EQ(in("CZ", "The entry holds 5\nbytes, not 8"), "The entry holds 5\nbytes, not 8");
     EXPECT_EQ(in("CZ", "The file /x is read-onlyish"), "The file /x is read-onlyish");
     EXPECT_EQ(in("CZ", "Unknown Compression Method 14"), "Neznámá metoda komprese 14");
+    // A number at the phrase's end is taken whole, wherever the part ends.
+    EXPECT_EQ(in("CZ", "The entry holds 3 bytes, not 10"), "Položka obsahuje 3 bajtů, nikoli 10");
+    EXPECT_EQ(in("SK", "Wrong password or damaged data: The entry holds 1234 bytes, not 99999"),
+              "Nesprávne heslo alebo poškodené dáta: Položka obsahuje 1234 bajtov, nie 99999");
+    EXPECT_EQ(in("CZ", "x (The entry holds 12 bytes, not 345)"),
+              "x (Položka obsahuje 12 bajtů, nikoli 345)");
+    EXPECT_EQ(in("CZ", "Wrong password or damaged data: File is larger than uncompressed size!"),
+              "Chybné heslo nebo poškozená data: Soubor je větší než jeho nekomprimovaná velikost!");
     EXPECT_EQ(in("CZ", "Bad compressed data: invalid distance code"),
               "Poškozená komprimovaná data: neplatný kód vzdálenosti");
 }
