@@ -236,11 +236,16 @@ void BackupRun::runSteps(TObjektZal& profile) {
     if (profile.WipeDisk && !wipeTarget(targetDir, sourceDir))
         return;
 
+    // Another profile's archives in the same target are never counted, moved or deleted.
+    const ProfileArchives archives = services_.profiles
+                                         ? ProfileArchives(profile, *services_.profiles)
+                                         : ProfileArchives(profile.TargetDir, profile.Name);
     const int versions = profile.VersionsKept;
     std::optional<VersionRotation> rotation;
     std::string baseName = profile.Name;
     if (versions > 0) {
-        rotation.emplace(target + profile.Name, versions);
+        rotation.emplace(target + profile.Name, versions,
+                         [&archives](int k) { return archives.ownsVersion(k); });
         baseName += std::to_string(rotation->prepare());
         protocolProblems(rotation->problems());
     } else if (profile.BackupKind == 2) {

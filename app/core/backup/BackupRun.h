@@ -2,6 +2,7 @@
 #include "app/core/backup/NetworkTarget.h"
 #include "app/core/backup/SelfExtractorStep.h"
 #include "app/core/profiles/ObjektZal.h"
+#include "app/core/profiles/ProfileList.h"
 #include "app/core/runs/MainWindowView.h"
 #include "app/core/runs/RunResult.h"
 #include "app/core/runs/ZipEventHandlers.h"
@@ -26,6 +27,8 @@ struct BackupRunServices {
     MainWindowView& view;
     VolumeService& volumes;
     NetworkTarget& network;
+    // The profile list, whose other profiles may share the target (none: no other).
+    const ProfileList* profiles = nullptr;
 };
 
 // Steps of the run that other parts provide; an empty one is left out.

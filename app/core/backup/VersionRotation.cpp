@@ -1,5 +1,7 @@
 #include "app/core/backup/VersionRotation.h"
 
+#include "app/core/backup/BackupTexts.h"
+#include "lang/TResourceStrings.h"
 #include "platform/RenameNoReplace.h"
 
 #include <cerrno>
@@ -14,6 +16,9 @@ namespace {
 // The single-file forms of a version; its numbered parts come after them.
 constexpr std::string_view kWholeFiles[] = {"zip", "exe", "zfc"};
 constexpr int kMaxParts = 999;
+// Beyond any count of versions kept: the search for a number of the profile's own
+// ends here, whoever owns it.
+constexpr int kLastNumber = 100000;
 
 std::string partExtension(int part) {
     char buffer[8];
@@ -23,8 +28,15 @@ std::string partExtension(int part) {
 
 } // namespace
 
-VersionRotation::VersionRotation(std::string base, int kept)
-    : base_(std::move(base)), kept_(kept < 1 ? 1 : kept) {}
+VersionRotation::VersionRotation(std::string base, int kept, std::function<bool(int)> ownsNumber)
+    : base_(std::move(base)), kept_(kept < 1 ? 1 : kept), ownsNumber_(std::move(ownsNumber)) {}
+
+int VersionRotation::ownAfter(int number) const {
+    do
+        ++number;
+    while (ownsNumber_ && number < kLastNumber && !ownsNumber_(number));
+    return number;
+}
 
 std::string VersionRotation::fileName(int number, std::string_view extension) const {
     return base_ + std::to_string(number) + std::string(extension);
@@ -57,10 +69,11 @@ bool VersionRotation::exists(int number) const {
 
 std::vector<int> VersionRotation::presentVersions() const {
     std::vector<int> numbers;
-    for (int k = 1; k <= kept_; ++k)
+    int k = ownAfter(0);
+    for (int slot = 1; slot <= kept_; ++slot, k = ownAfter(k))
         if (exists(k))
             numbers.push_back(k);
-    for (int k = kept_ + 1; exists(k); ++k)
+    for (; k < kLastNumber && exists(k); k = ownAfter(k))
         numbers.push_back(k);
     return numbers;
 }
@@ -72,8 +85,8 @@ bool VersionRotation::move(int from, int to) {
         const std::string target = fileName(to, "." + extensions[i]);
         if (renameNoReplace(source, target))
             continue;
-        problems_.push_back("Cannot rename " + source + " to " + target + ": " +
-                            std::strerror(errno));
+        problems_.push_back(
+            backup_text::cannotRenameVersion(LanguageCode, source, target, std::strerror(errno)));
         // The files already moved go back, so that the version stays whole.
         while (i-- > 0)
             renameNoReplace(fileName(to, "." + extensions[i]), fileName(from, "." + extensions[i]));
@@ -86,38 +99,43 @@ bool VersionRotation::remove(int number) {
     for (const std::string& extension : filesOf(number)) {
         const std::string path = fileName(number, "." + extension);
         if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-            problems_.push_back("Cannot delete " + path + ": " + std::strerror(errno));
+            problems_.push_back(
+                backup_text::cannotDeleteVersion(LanguageCode, path, std::strerror(errno)));
             return false;
         }
     }
     return true;
 }
 
-int VersionRotation::prepare() {
-    int next = 1;
-    for (const int number : presentVersions()) {
-        if (number == next || move(number, next))
-            ++next;
-        else
-            next = number + 1; // it stays; the later ones go above it
+int VersionRotation::closeGaps(int number) {
+    int next = ownAfter(0);
+    for (const int present : presentVersions()) {
+        if (present == next || move(present, next)) {
+            if (present == number)
+                number = next;
+            next = ownAfter(next);
+        } else {
+            next = ownAfter(present); // it stays; the later ones go above it
+        }
     }
-    newNumber_ = next;
+    return number;
+}
+
+int VersionRotation::prepare() {
+    int last = 0;
+    closeGaps(0);
+    for (const int present : presentVersions())
+        last = present;
+    newNumber_ = ownAfter(last);
     return newNumber_;
 }
 
 int VersionRotation::finish() {
-    if (newNumber_ <= kept_)
+    const std::vector<int> present = presentVersions();
+    if (static_cast<int>(present.size()) > kept_ && present.front() != newNumber_ &&
+        !remove(present.front()))
         return newNumber_;
-    if (!remove(1))
-        return newNumber_;
-    for (int number = 2; number <= newNumber_; ++number) {
-        if (!exists(number))
-            continue;
-        if (!move(number, number - 1))
-            break;
-        if (number == newNumber_)
-            --newNumber_;
-    }
+    newNumber_ = closeGaps(newNumber_);
     return newNumber_;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,11 @@ namespace kd {
 // them is there, and moving or deleting a version takes all of them, so a version
 // kept as a program or as parts is kept, moved and dropped like a ".zip".
 //
+// A number whose name is another profile's archive (ProfileArchives: "Data3.zip"
+// belongs to the profile "Data3", not to version 3 of "Data") is no number of the
+// profile: it is skipped as if it were not there, never counted, moved or deleted,
+// and the versions take the numbers around it (1, 2, 4, ...).
+//
 // The new archive is first written one past the newest; only after it was written
 // completely does finish() drop the oldest version and move the others down, so that
 // a failed run loses no version. No step ever replaces a file: a version that cannot
@@ -19,14 +25,17 @@ namespace kd {
 // numbers keep their order (gaps allowed), and the step is reported in problems().
 class VersionRotation {
 public:
-    // base: target directory + profile name; kept: the number of versions to keep (> 0).
-    VersionRotation(std::string base, int kept);
+    // base: target directory + profile name; kept: the number of versions to keep
+    // (> 0); ownsNumber: false for a number whose name another profile owns (none
+    // when empty).
+    VersionRotation(std::string base, int kept, std::function<bool(int number)> ownsNumber = {});
 
     // Before the run: closes gaps among the existing versions by moving them down
     // and gives the number the new archive is written under.
     int prepare();
-    // After a successful run: when more than kept versions exist, deletes version 1
-    // and moves the others down one. Gives the new archive's final number.
+    // After a successful run: when more than kept versions exist, deletes the oldest;
+    // then moves the versions down into the gaps (also those a wiped disk left). Gives
+    // the new archive's final number.
     int finish();
 
     // base + number + ".zip"
@@ -35,13 +44,19 @@ public:
     std::string fileName(int number, std::string_view extension) const;
     // The extensions of the files version number has ("zip", "exe", "zfc", "001", ...).
     std::vector<std::string> filesOf(int number) const;
-    // What could not be done, as sentences for the log.
+    // What could not be done, as sentences for the logs in the program's language.
     const std::vector<std::string>& problems() const { return problems_; }
 
 private:
-    // The numbers in use: those from 1 to kept, then every further one up to the first
-    // that is missing (versions left from a time when more were kept).
+    // The profile's first number after number.
+    int ownAfter(int number) const;
+    // The numbers in use: those of the first kept numbers of the profile, then every
+    // further one up to the first that is missing (versions left from a time when more
+    // were kept).
     std::vector<int> presentVersions() const;
+    // Moves the versions down into the gaps below them; gives the number where the
+    // version at number ended.
+    int closeGaps(int number);
     bool exists(int number) const;
     bool present(int number, std::string_view extension) const;
     bool move(int from, int to);
@@ -49,6 +64,7 @@ private:
 
     std::string base_;
     int kept_;
+    std::function<bool(int)> ownsNumber_;
     int newNumber_ = 0;
     std::vector<std::string> problems_;
 };

@@ -31,7 +31,8 @@ AppRuns::AppRuns(MainState& state, std::unique_ptr<SystemPlatform> owned)
 
 AppRuns::AppRuns(MainState& state, RunPlatform platform)
     : state_(state), zipEngine_(state.ui(), platform.volumes, platform.attributes),
-      backup_({state.ui(), state.clock(), state.view(), platform.volumes, platform.network},
+      backup_({state.ui(), state.clock(), state.view(), platform.volumes, platform.network,
+               &state.profiles},
               state.settings, state.programDirectory(), zipEngine_, hooks(platform)),
       restore_({state.ui(), state.clock(), state.view(), state.settings, state.profiles,
                 state.programDirectory()},

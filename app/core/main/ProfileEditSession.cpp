@@ -5,6 +5,7 @@
 #include "app/core/profiles/ProfilePassword.h"
 #include "app/core/profiles/ProfileRename.h"
 #include "app/core/profiles/ProfileTexts.h"
+#include "app/core/profiles/TargetSharing.h"
 #include "lang/TResourceStrings.h"
 
 namespace kd {
@@ -91,6 +92,7 @@ ProfileEditSession::SaveProfileEditor(const ProfileEditorValues& values) {
     if (values.password != originalPassword_ && !confirmed(values.password) &&
         !ConfirmPassword(values.password))
         return {SaveOutcome::PasswordNotConfirmed};
+    warnOfNumberedNames(values, editedRow);
 
     TObjektZal updated = *record;
     std::vector<ProfileFileProblem> problems;
@@ -118,6 +120,16 @@ ProfileEditSession::SaveProfileEditor(const ProfileEditorValues& values) {
         state_.reportError(e.what());
     }
     return {SaveOutcome::Saved, row};
+}
+
+void ProfileEditSession::warnOfNumberedNames(const ProfileEditorValues& values, int editedRow) {
+    std::string text;
+    for (const std::string& other :
+         numberedNameClashes(state_.profiles, editedRow, values.name, values.targetDir))
+        text += (text.empty() ? "" : "\n\n") + numberedNameClashText(LanguageCode, values.name, other);
+    if (!text.empty())
+        state_.ui().messageBox(text, ResourceStrings.GetText(profile_msg::WarningCaption),
+                               MsgButtons::Ok, MsgIcon::Warning);
 }
 
 void ProfileEditSession::Cancel() {

@@ -48,6 +48,9 @@ public:
 
 private:
     void start(const std::string& plainPassword);
+    // Warns when the profile's name and another's sharing its target differ only by
+    // digits after the shorter one; saving goes on.
+    void warnOfNumberedNames(const ProfileEditorValues& values, int editedRow);
     bool confirmed(const std::string& typed) const {
         return PasswordConfirmed && typed == confirmedPassword_;
     }

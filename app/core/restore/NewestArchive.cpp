@@ -9,6 +9,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Past any count of versions kept.
+constexpr int kLastVersion = 100000;
+
 std::optional<fs::file_time_type> writtenAt(const std::string& path) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
@@ -80,17 +83,17 @@ void keepNewer(std::optional<Found>& best, std::optional<Found> candidate) {
         best = std::move(candidate);
 }
 
-// The most recently written archive of the profile in the directory: the unnumbered
-// one, one named with its run's start, or (withNumbers) a numbered one.
+// The most recently written archive of the profile's own in the directory: the
+// unnumbered one, one named with its run's start, or (withNumbers) a numbered one.
 std::optional<Found> mostRecentArchive(const std::string& directory, const std::string& name,
-                                       bool withNumbers) {
+                                       const ProfileArchives& archives, bool withNumbers) {
     std::optional<Found> best = archiveOf(directory + name, 0);
     std::error_code ec;
     for (fs::directory_iterator it(directory.empty() ? "." : directory, ec), end; !ec && it != end;
          it.increment(ec)) {
         const std::string file = it->path().filename().string();
         const std::size_t dot = file.rfind('.');
-        if (dot == std::string::npos || dot < name.size() || !file.starts_with(name))
+        if (dot == std::string::npos || dot < name.size() || !archives.owns(file))
             continue;
         const std::string_view extension = std::string_view(file).substr(dot + 1);
         if (extension != "zip" && extension != "exe" &&
@@ -107,25 +110,37 @@ std::optional<Found> mostRecentArchive(const std::string& directory, const std::
 
 } // namespace
 
-std::optional<NewestArchive> findNewestArchive(const TObjektZal& profile) {
+std::optional<NewestArchive> findNewestArchive(const TObjektZal& profile,
+                                               const ProfileArchives& archives) {
     std::string directory = profile.TargetDir;
     if (!directory.empty() && !directory.ends_with('/'))
         directory += '/';
     const std::string base = directory + profile.Name;
 
-    // The rotation's rule: the last of the versions 1, 2, ... without a gap.
+    // The rotation's rule: the last of the profile's versions 1, 2, ... without a gap.
     if (profile.VersionsKept > 0) {
         std::optional<Found> numbered;
-        for (int k = 1; auto found = archiveOf(base + std::to_string(k), k); ++k)
+        for (int k = 1; k < kLastVersion; ++k) {
+            if (!archives.ownsVersion(k))
+                continue;
+            auto found = archiveOf(base + std::to_string(k), k);
+            if (!found)
+                break;
             numbered = std::move(found);
+        }
         if (numbered)
             return numbered->archive;
     }
-    // Without versions a numbered name may well be another profile's ("Data2" beside
-    // "Data"), so it is not taken.
-    if (auto found = mostRecentArchive(directory, profile.Name, profile.VersionsKept > 0))
+    // Without versions kept, numbered names are left from another setting of the
+    // profile, not from its last run.
+    if (auto found =
+            mostRecentArchive(directory, profile.Name, archives, profile.VersionsKept > 0))
         return found->archive;
     return std::nullopt;
+}
+
+std::optional<NewestArchive> findNewestArchive(const TObjektZal& profile) {
+    return findNewestArchive(profile, ProfileArchives(profile.TargetDir, profile.Name));
 }
 
 } // namespace kd

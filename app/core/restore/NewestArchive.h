@@ -1,5 +1,6 @@
 #pragma once
 #include "app/core/profiles/ObjektZal.h"
+#include "app/core/runs/ProfileArchives.h"
 
 #include <optional>
 #include <string>
@@ -26,7 +27,13 @@ struct NewestArchive {
 // kept, the most recently written of the profile's archives counts: the unnumbered
 // one, those of runs named with their date and time, and with versions kept the
 // numbered ones.
-// nullopt when the profile has no archive at all.
+//
+// Only the profile's own archives count (ProfileArchives::owns): a number whose name
+// another profile sharing the target owns is skipped, as the rotation skips it.
+// nullopt when the profile has no archive of its own.
+std::optional<NewestArchive> findNewestArchive(const TObjektZal& profile,
+                                               const ProfileArchives& archives);
+// The same when no other profile shares the target.
 std::optional<NewestArchive> findNewestArchive(const TObjektZal& profile);
 
 } // namespace kd

@@ -71,7 +71,8 @@ RestoreRun::RestoreRun(RestoreRunServices services, TZipReader& engine, RunState
 std::optional<RestoreRun::OpenedArchive> RestoreRun::findProfileArchive(int row) {
     const TObjektZal& profile = services_.profiles.record(row);
     engine_.SetDestDir(withoutTrailingSlash(profile.SourceDir));
-    const std::optional<NewestArchive> newest = findNewestArchive(profile);
+    const std::optional<NewestArchive> newest =
+        findNewestArchive(profile, ProfileArchives(profile, services_.profiles));
     if (!newest) {
         services_.ui.messageBox(ResourceStrings.GetText(kNoBackupMessage),
                                 ResourceStrings.GetText(profile_msg::WarningCaption),

@@ -1,5 +1,6 @@
 #include "app/core/runs/ProfileArchives.h"
 
+#include "app/core/profiles/TargetSharing.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
 
@@ -12,6 +13,11 @@ namespace {
 bool allDigits(std::string_view text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A version number as the rotation writes it: decimal, no leading zero.
+bool isVersionNumber(std::string_view text) {
+    return allDigits(text) && text.front() != '0';
 }
 
 // "_2024_3_7_10_0_0": six numbers, each after a "_".
@@ -28,6 +34,40 @@ bool isDateSuffix(std::string_view text) {
     return text.empty();
 }
 
+// name + "", a version number or a run's date, + ".zip", ".exe", ".zfc" or a part's
+// ".001" (the dated ones only as ".zip").
+bool isPlainArchiveName(std::string_view profileName, std::string_view name) {
+    if (profileName.empty() || !name.starts_with(profileName))
+        return false;
+    name.remove_prefix(profileName.size());
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos)
+        return false;
+    const std::string_view stem = name.substr(0, dot);
+    const std::string_view extension = name.substr(dot + 1);
+    if (extension == "zip" && isDateSuffix(stem))
+        return true;
+    if (!stem.empty() && !isVersionNumber(stem))
+        return false;
+    return extension == "zip" || extension == "exe" || extension == "zfc" ||
+           (extension.size() == 3 && allDigits(extension));
+}
+
+// The plain archive name inside the hidden copy an earlier run kept aside ("." +
+// archive + "." + six characters); the name itself otherwise.
+std::string_view archiveNameWithin(std::string_view name) {
+    constexpr std::size_t kSuffix = 7;
+    if (name.size() > kSuffix + 1 && name.front() == '.' && name[name.size() - kSuffix] == '.')
+        return name.substr(1, name.size() - kSuffix - 1);
+    return name;
+}
+
+bool isArchiveNameOf(std::string_view profileName, std::string_view name) {
+    return isPlainArchiveName(profileName, name) ||
+           (archiveNameWithin(name) != name &&
+            isPlainArchiveName(profileName, archiveNameWithin(name)));
+}
+
 bool sameFile(const std::string& a, const std::string& b) {
     struct stat sa {
     }, sb{};
@@ -37,33 +77,38 @@ bool sameFile(const std::string& a, const std::string& b) {
 
 } // namespace
 
-ProfileArchives::ProfileArchives(std::string targetDir, std::string profileName)
-    : targetDir_(withoutTrailingSlash(targetDir)), profileName_(std::move(profileName)) {}
-
-bool ProfileArchives::isPlainArchiveName(std::string_view name) const {
-    if (profileName_.empty() || !name.starts_with(profileName_))
-        return false;
-    name.remove_prefix(profileName_.size());
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos)
-        return false;
-    const std::string_view stem = name.substr(0, dot);
-    const std::string_view extension = name.substr(dot + 1);
-    if (extension == "zip" && isDateSuffix(stem))
-        return true;
-    if (!stem.empty() && !allDigits(stem))
-        return false;
-    return extension == "zip" || extension == "exe" || extension == "zfc" ||
-           (extension.size() == 3 && allDigits(extension));
+ProfileArchives::ProfileArchives(std::string targetDir, std::string profileName,
+                                 std::vector<std::string> sharingTarget)
+    : targetDir_(withoutTrailingSlash(targetDir)), profileName_(std::move(profileName)) {
+    // Only a longer name can claim a name of this one's form: of two names that both
+    // begin a file name, the shorter begins the longer.
+    for (std::string& other : sharingTarget)
+        if (other.size() > profileName_.size() && other.starts_with(profileName_))
+            longerNames_.push_back(std::move(other));
 }
 
+ProfileArchives::ProfileArchives(const TObjektZal& profile, const ProfileList& list)
+    : ProfileArchives(profile.TargetDir, profile.Name, namesSharingTarget(list, profile)) {}
+
 bool ProfileArchives::isArchiveName(std::string_view name) const {
-    if (isPlainArchiveName(name))
-        return true;
-    // The copy a run keeps aside: "." + archive + "." + six characters.
-    constexpr std::size_t kSuffix = 7;
-    return name.size() > kSuffix + 1 && name.front() == '.' && name[name.size() - kSuffix] == '.' &&
-           isPlainArchiveName(name.substr(1, name.size() - kSuffix - 1));
+    return isArchiveNameOf(profileName_, name);
+}
+
+std::string ProfileArchives::otherOwner(std::string_view name) const {
+    // The longest name that claims it owns it.
+    const std::string* owner = nullptr;
+    for (const std::string& other : longerNames_)
+        if (isArchiveNameOf(other, name) && (!owner || other.size() > owner->size()))
+            owner = &other;
+    return owner && isArchiveName(name) ? *owner : std::string();
+}
+
+bool ProfileArchives::owns(std::string_view name) const {
+    return isArchiveName(name) && otherOwner(name).empty();
+}
+
+bool ProfileArchives::ownsVersion(int k) const {
+    return owns(profileName_ + std::to_string(k) + ".zip");
 }
 
 std::vector<std::string> ProfileArchives::present() const {

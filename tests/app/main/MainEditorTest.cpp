@@ -179,3 +179,32 @@ TEST_F(MainEditorTest, ListSortsByTextIgnoringLetterCase) {
     add("delta", 1); // a new row goes to its place in the current order
     EXPECT_EQ(names()[1], "delta");
 }
+
+// "Mzdy3" beside "Mzdy" in one target: version 3 of one is the other's archive name.
+TEST_F(MainEditorTest, NameThatIsAnotherWithDigitsInTheSameTargetIsWarnedOfAndSaved) {
+    ProfileEditorValues values = session.LoadProfileEditor(0);
+    values.targetDir = dir.file("zalohy");
+    ASSERT_EQ(session.SaveProfileEditor(values).outcome, ProfileEditSession::SaveOutcome::Saved);
+    ASSERT_TRUE(ui.shown.empty());
+
+    for (const char* name : {"Mzdy3", "Mzdy_3", "Mzdy3a", "Mzd"}) {
+        values = session.NewProfileDefaults();
+        values.name = name;
+        values.targetDir = dir.file("zalohy") + "/"; // the same, spelled otherwise
+        ASSERT_EQ(session.SaveProfileEditor(values).outcome,
+                  ProfileEditSession::SaveOutcome::Saved)
+            << name;
+    }
+    ASSERT_EQ(ui.shown.size(), 1u); // only for "Mzdy3"
+    EXPECT_NE(ui.shown[0].text.find("Profil \"Mzdy\" zálohuje do stejného adresáře"),
+              std::string::npos)
+        << ui.shown[0].text;
+    EXPECT_NE(ui.shown[0].text.find("\"Mzdy3.zip\""), std::string::npos);
+    EXPECT_TRUE(exists(dir.file("Mzdy3.lus")));
+
+    values = session.NewProfileDefaults();
+    values.name = "Mzdy12";
+    values.targetDir = dir.file("jinam"); // another target
+    ASSERT_EQ(session.SaveProfileEditor(values).outcome, ProfileEditSession::SaveOutcome::Saved);
+    EXPECT_EQ(ui.shown.size(), 1u);
+}

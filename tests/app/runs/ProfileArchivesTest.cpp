@@ -19,7 +19,8 @@ TEST(ProfileArchives, KnowsTheProfilesArchivesByTheirExactNames) {
         EXPECT_TRUE(archives.isArchiveName(name)) << name;
     for (const char* name :
          {"P1.zip.txt", "p1.zip", "PX.zip", "P1a.zip", "P1.0001", "P1.01", "P_2024_3.zip",
-          "P_2024_3_7_10_0_5.exe", "Q1.zip", ".P1.zip.abc", "P1.ZIP", "P", "P1"})
+          "P_2024_3_7_10_0_5.exe", "Q1.zip", ".P1.zip.abc", "P1.ZIP", "P", "P1", "P01.zip",
+          "P0.zip"})
         EXPECT_FALSE(archives.isArchiveName(name)) << name;
     EXPECT_FALSE(ProfileArchives("/t", "").isArchiveName(".zip"));
 }
@@ -41,6 +42,29 @@ TEST(ProfileArchives, CoversItsArchivesHoweverTheyAreReached) {
     EXPECT_FALSE(archives.covers(dir.file("t/P1.zip.txt")));
     EXPECT_FALSE(archives.covers(dir.file("other/file.txt")));
     EXPECT_FALSE(archives.covers(dir.file("other/P2.zip"))); // another directory
+}
+
+// "Data3.zip" is version 3 of "Data" and the archive of "Data3": with both profiles in
+// one target it is Data3's, with all that begins so.
+TEST(ProfileArchives, NamesOfAnotherProfileInTheTargetAreNotOwned) {
+    const ProfileArchives data("/t", "Data", {"Data3", "Database", "Dat", "Data31"});
+    for (const char* name : {"Data.zip", "Data1.zip", "Data2.exe", "Data4.001", "Data30.zip",
+                             "Data_2024_3_7_10_0_5.zip", ".Data2.zip.Ab12Cd"})
+        EXPECT_TRUE(data.owns(name)) << name;
+    for (const char* name : {"Data3.zip", "Data3.001", "Data31.zfc", "Data32.exe", "Data312.zip",
+                             ".Data3.zip.Ab12Cd", "Database.zip"})
+        EXPECT_FALSE(data.owns(name)) << name;
+    EXPECT_EQ(data.otherOwner("Data3.zip"), "Data3");
+    EXPECT_EQ(data.otherOwner("Data312.zip"), "Data31");
+    EXPECT_EQ(data.otherOwner("Data2.zip"), "");
+    EXPECT_TRUE(data.isArchiveName("Data3.zip")); // never stored nor overwritten all the same
+    EXPECT_TRUE(data.ownsVersion(2));
+    EXPECT_FALSE(data.ownsVersion(3));
+
+    const ProfileArchives data3("/t", "Data3", {"Data", "Data31"});
+    EXPECT_TRUE(data3.owns("Data3.zip"));
+    EXPECT_TRUE(data3.owns("Data32.zip"));
+    EXPECT_FALSE(data3.owns("Data31.zip"));
 }
 
 } // namespace

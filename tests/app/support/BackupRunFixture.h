@@ -143,7 +143,9 @@ protected:
     ProgramSettings settings;
     TZipWriter writer{ui, volumes, attributes};
     std::string stub = kBuiltStub; // the self-extractor step's, changeable per test
-    BackupRun backup{{ui, clock, view, volumes, network}, settings, program, writer, hooks()};
+    ProfileList profiles; // the other profiles of the list
+    BackupRun backup{{ui, clock, view, volumes, network, &profiles}, settings, program, writer,
+                     hooks()};
     TObjektZal profile;
 };
 
