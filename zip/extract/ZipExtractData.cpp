@@ -111,7 +111,7 @@ ZipExtractor::LocalHeader ZipExtractor::dataBehindHeader(Stream& stream,
         std::string extra(extraLength, '\0');
         stream.Seek(nameLength, SeekOrigin::Current);
         extra.resize(stream.Read(extra.data(), extra.size()));
-        local.modified = ExtraFieldModified(extra);
+        local.modified = ExtraFieldModified(extra, GetLE32(fixed.data() + 10));
     }
     return local;
 }

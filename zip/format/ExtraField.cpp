@@ -34,12 +34,29 @@ std::optional<std::string_view> findField(std::string_view extra, std::uint16_t 
     return std::nullopt;
 }
 
-std::optional<std::int64_t> extendedTimestamp(std::string_view data) {
+// A 32-bit Unix time as writers store it: signed, so that times before 1970 fit, but
+// unsigned where the entry's DOS date says it lies past January 2038.
+std::int64_t unixTime32(std::uint32_t value, std::uint32_t dosDateTime) {
+    constexpr std::uint32_t kDosYear2038 = 2038 - 1980;
+    if (value < 0x80000000u || (dosDateTime >> 25) >= kDosYear2038)
+        return value;
+    return static_cast<std::int64_t>(value) - (std::int64_t{1} << 32);
+}
+
+std::optional<std::int64_t> extendedTimestamp(std::string_view data, std::uint32_t dos) {
     // Flag byte, then the times its bits announce, modification time first. A central
     // header keeps only the modification time, whatever the flags say.
     if (data.size() < 5 || !(static_cast<std::uint8_t>(data[0]) & kModifiedPresent))
         return std::nullopt;
-    return std::int64_t{GetLE32(bytes(data) + 1)};
+    return unixTime32(GetLE32(bytes(data) + 1), dos);
+}
+
+// The Info-ZIP and the PKWARE Unix fields alike begin with the access time and the
+// modification time (user and group may follow).
+std::optional<std::int64_t> unixFieldModified(std::string_view data, std::uint32_t dos) {
+    if (data.size() < 8)
+        return std::nullopt;
+    return unixTime32(GetLE32(bytes(data) + 4), dos);
 }
 
 std::int64_t floorDivide(std::int64_t a, std::int64_t b) {
@@ -63,12 +80,17 @@ std::optional<std::int64_t> ntfsTimes(std::string_view data) {
 
 } // namespace
 
-std::optional<std::int64_t> ExtraFieldModified(std::string_view extra) {
+std::optional<std::int64_t> ExtraFieldModified(std::string_view extra, std::uint32_t dosDateTime) {
     if (const auto field = findField(extra, kExtendedTimestampTag))
-        if (const auto modified = extendedTimestamp(*field))
+        if (const auto modified = extendedTimestamp(*field, dosDateTime))
             return modified;
     if (const auto field = findField(extra, kNtfsTag))
-        return ntfsTimes(*field);
+        if (const auto modified = ntfsTimes(*field))
+            return modified;
+    for (const std::uint16_t tag : {kInfoZipUnixTag, kPkwareUnixTag})
+        if (const auto field = findField(extra, tag))
+            if (const auto modified = unixFieldModified(*field, dosDateTime))
+                return modified;
     return std::nullopt;
 }
 

@@ -11,6 +11,8 @@ namespace kd {
 
 inline constexpr std::uint16_t kExtendedTimestampTag = 0x5455; // "UT"
 inline constexpr std::uint16_t kNtfsTag = 0x000A;
+inline constexpr std::uint16_t kInfoZipUnixTag = 0x5855; // "UX", the older Info-ZIP field
+inline constexpr std::uint16_t kPkwareUnixTag = 0x000D;
 inline constexpr std::uint16_t kZip64Tag = 0x0001;
 
 // True when the extra data holds a ZIP64 field (the 64-bit sizes and offset of an
@@ -18,8 +20,11 @@ inline constexpr std::uint16_t kZip64Tag = 0x0001;
 bool ExtraFieldHasZip64(std::string_view extra);
 
 // The modification time (seconds since 1970-01-01 UTC) that an extra field names:
-// the extended timestamp when it carries one, else the NTFS times, else nullopt.
-std::optional<std::int64_t> ExtraFieldModified(std::string_view extra);
+// the extended timestamp when it carries one, else the NTFS times, else the Info-ZIP
+// Unix field, else the PKWARE Unix field, else nullopt. Their 32-bit times count as
+// signed (before 1970 when the top bit is set) unless the entry's DOS date
+// (dosDateTime, as stored) lies in 2038 or later, where only the unsigned reading fits.
+std::optional<std::int64_t> ExtraFieldModified(std::string_view extra, std::uint32_t dosDateTime);
 
 // The extended timestamp field (tag, length 5, flag 1, the time as an unsigned 32-bit
 // number), the same in local and central headers; empty for a time before 1970 or

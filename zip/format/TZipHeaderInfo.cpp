@@ -172,7 +172,7 @@ bool TZipHeaderInfo::ReadCentralHeader(Stream& stream, const NextVolume& nextVol
         switched ? s->Position() : start + static_cast<std::int64_t>(h.size()) + nameLength;
     std::string extra(CentralExtraLength, '\0');
     extra.resize(s->Read(extra.data(), extra.size()));
-    unixModified_ = ExtraFieldModified(extra);
+    unixModified_ = ExtraFieldModified(extra, DosDateTime);
     Zip64Extra = ExtraFieldHasZip64(extra);
     if (extra.size() != CentralExtraLength || CommentLength != 0)
         s->Seek(extraStart + CentralExtraLength + CommentLength, SeekOrigin::Begin);
@@ -216,7 +216,7 @@ bool TZipHeaderInfo::ReadLocalExtra(Stream& stream) {
     std::string extra(LocalExtraLength, '\0');
     if (stream.Read(extra.data(), extra.size()) != extra.size())
         return false;
-    unixModified_ = ExtraFieldModified(extra);
+    unixModified_ = ExtraFieldModified(extra, DosDateTime);
     Zip64Extra = ExtraFieldHasZip64(extra);
     return true;
 }

@@ -24,9 +24,9 @@ namespace kd {
 // stored length even while Comment() is not loaded.
 //
 // Besides the DOS date and time (local time, two-second steps) an entry may carry its
-// exact modification time in UTC (UnixModified): read from the extended timestamp or
-// the NTFS extra field of its central header (extraction takes the local header's
-// when it has one), and written as an extended timestamp into both headers. No other
+// exact modification time in UTC (UnixModified): read from the time fields of its
+// central header's extra field as ExtraFieldModified says (extraction takes the local
+// header's when it has one), and written as an extended timestamp into both headers. No other
 // extra field is kept or written.
 class TZipHeaderInfo {
 public:

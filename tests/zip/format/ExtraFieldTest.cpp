@@ -1,4 +1,5 @@
-// The modification time in extra fields: which field wins, and lengths that lie.
+// The modification time in extra fields: which field wins, how 32-bit times are
+// read, and lengths that lie.
 #include <gtest/gtest.h>
 
 #include "zip/format/ExtraField.h"
@@ -17,6 +18,9 @@ std::string le(std::uint64_t value, int bytes) {
 std::string field(std::uint16_t tag, const std::string& data, std::size_t claimed = 0) {
     return le(tag, 2) + le(claimed ? claimed : data.size(), 2) + data;
 }
+
+constexpr std::uint32_t kDos2020 = 40u << 25 | 7u << 21 | 1u << 16;
+constexpr std::uint32_t kDos2040 = 60u << 25 | 1u << 21 | 1u << 16;
 
 std::string ut(char flags, std::uint32_t modified) {
     return field(0x5455, flags + le(modified, 4));
@@ -47,9 +51,45 @@ TEST(ExtraField, ExtendedTimestampThenNtfsElseNothingAndLengthsThatLieEndTheSear
         {ntfs(t, 0), std::nullopt},
     };
     for (const auto& [extra, expected] : cases)
-        EXPECT_EQ(ExtraFieldModified(extra), expected) << testing::PrintToString(extra);
+        EXPECT_EQ(ExtraFieldModified(extra, kDos2020), expected) << testing::PrintToString(extra);
     EXPECT_EQ(ExtendedTimestampField(t), ut(1, t));
     EXPECT_EQ(ExtendedTimestampField(-1), ""); // the field holds 1970 to 2106 only
+}
+
+// The older Unix fields: Info-ZIP's (access and modification time, then user and group
+// in a local header) and PKWARE's (the same, then link data).
+std::string ux(std::uint32_t modified, bool local = true) {
+    return field(0x5855, le(1000, 4) + le(modified, 4) + (local ? le(0, 4) : ""));
+}
+std::string pk(std::uint32_t modified) {
+    return field(0x000d, le(1000, 4) + le(modified, 4) + le(0, 4) + "target");
+}
+
+TEST(ExtraField, TheUnixFieldsOfInfoZipAndPkwareComeAfterTheNewerOnes) {
+    constexpr std::int64_t t = 1593598830;
+    const std::pair<std::string, std::optional<std::int64_t>> cases[] = {
+        {ux(t), t},
+        {ux(t, false), t},
+        {pk(t), t},
+        {pk(t + 9) + ux(t), t},
+        {ux(t + 9) + ut(1, t), t},
+        {ux(t + 9) + ntfs(t), t},
+        {ut(2, 7) + ux(t), t},
+        {field(0x5855, le(1000, 4)) + pk(t), t}, // cut short
+        {field(0x5855, le(1000, 4) + le(t, 4), 40), std::nullopt},
+    };
+    for (const auto& [extra, expected] : cases)
+        EXPECT_EQ(ExtraFieldModified(extra, kDos2020), expected) << testing::PrintToString(extra);
+}
+
+TEST(ExtraField, ThirtyTwoBitTimesAreSignedUnlessTheDosDateLiesPast2037) {
+    constexpr std::uint32_t before1970 = 0xF0000000; // 1961-06-16
+    constexpr std::uint32_t in2040 = 2208988800;    // 2040-01-01
+    for (const std::string& extra : {ut(1, before1970), ux(before1970), pk(before1970)})
+        EXPECT_EQ(ExtraFieldModified(extra, kDos2020), -268435456);
+    // A writer that stores the time unsigned keeps a DOS date past 2037 beside it.
+    for (const std::string& extra : {ut(1, in2040), ux(in2040), pk(in2040)})
+        EXPECT_EQ(ExtraFieldModified(extra, kDos2040), in2040);
 }
 
 } // namespace
