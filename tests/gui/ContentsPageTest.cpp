@@ -174,14 +174,17 @@ TEST_F(ContentsPageTest, RestoreActionEndsWithItsClosingBox) {
     action("ActionObnovitData")->trigger();
     EXPECT_TRUE(fs::exists(dir.file("src/b.txt")));
     ASSERT_EQ(ui.shown.size(), 2u); // the question, then how the restore ended
-    EXPECT_EQ(ui.shown[1].text, "Obnova je dokončena.\nObnoveno souborů: 3\n"
-                                "Nepodařilo se obnovit: 0\nPonecháno stávajících souborů: 0");
+    // The two files still as they were backed up are kept.
+    EXPECT_EQ(ui.shown[1].text, "Obnova je dokončena.\nObnoveno souborů: 1\n"
+                                "Nepodařilo se obnovit: 0\nPonecháno stávajících souborů: 2");
     EXPECT_TRUE(widget<QToolBar>("ToolBarBrowse")->isEnabled());
 }
 
 TEST_F(ContentsPageTest, RestoreSwitchRestoresAndTheProgramEnds) {
     fs::remove(dir.file("src/b.txt"));
     dir.write("src/sub/a.txt", "changed\n");
+    // Older than the backup's copy, which therefore replaces it.
+    ASSERT_EQ(0, runCommand("touch -d '-3 hours' '" + dir.file("src/sub/a.txt") + "'"));
     const ProgramCopy program(dir.path());
     ChildProcess process(program.path(), {program.path(), "o", "data"},
                          {"XDG_CONFIG_HOME=" + config.path(), "QT_QPA_PLATFORM=offscreen"});

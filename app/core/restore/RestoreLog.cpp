@@ -23,6 +23,11 @@ std::string notRestoredLine(const std::string& languageCode, const TExtractFailu
            restoreText(languageCode, RestoreText::NotRestored) + failureText(languageCode, failure);
 }
 
+std::string keptLine(const std::string& languageCode, const std::string& path, bool newer) {
+    return run_log::padRight(path, 40) + std::string(7, ' ') +
+           restoreText(languageCode, newer ? RestoreText::KeptNewer : RestoreText::KeptSameDate);
+}
+
 std::string countsLine(const std::string& languageCode, int extracted, std::size_t failed) {
     std::string line =
         restoreText(languageCode, RestoreText::RestoredCount) + std::to_string(extracted);

@@ -11,9 +11,11 @@
 #include "lang/TResourceStrings.h"
 #include "platform/Exception.h"
 #include "platform/Paths.h"
+#include "zip/extract/EntryAttributes.h"
 #include "zip/format/ZipExceptions.h"
 #include "zip/reader/TZipReader.h"
 
+#include <sys/stat.h>
 #include <utility>
 
 namespace kd {
@@ -145,7 +147,9 @@ RunResult RestoreRun::restoreProfile(const TObjektZal& profile, const OpenedArch
     const int files = extractLogged(opened.profileName, [&] {
         // Read here, so that an archive that cannot be read is named in the log too.
         readArchive(profile, opened.archive.path);
-        engine_.SetOverwriteMode(TUZOverwriteMode::Always);
+        // A file changed since the backup stays: the user's newer work is never lost.
+        const TUZOverwriteMode chosenMode = engine_.OverwriteMode();
+        engine_.SetOverwriteMode(TUZOverwriteMode::ifNewer);
         engine_.SetRecreateDirs(true);
         // An archive with whole paths stores them without the leading "/".
         const std::size_t rootStart = profile.SourceDir.find_first_not_of('/');
@@ -154,14 +158,39 @@ RunResult RestoreRun::restoreProfile(const TObjektZal& profile, const OpenedArch
         engine_.SetPassword(decodeStoredPassword(profile.Password));
         engine_.FilesList().clear();
         engine_.SetDoAll(true);
-        // Every entry only for the restore: the contents page chooses again.
-        const AtExit reset([this] { engine_.SetDoAll(false); });
+        TZipReader::TSkippingFile boundSkip = std::exchange(
+            engine_.OnSkippingFile, [this, &boundSkip](TZipReader& sender, TSkipReason reason,
+                                                       const std::string& fName, int index,
+                                                       bool& retry) {
+                if (reason == TSkipReason::srFileExists)
+                    logKept(fName, engine_.Entry(index));
+                if (boundSkip)
+                    boundSkip(sender, reason, fName, index, retry);
+            });
+        const AtExit skipBack(
+            [this, &boundSkip] { engine_.OnSkippingFile = std::move(boundSkip); });
+        // Every entry and the overwrite mode only for the restore: the contents page
+        // chooses again, starting from the settings' choice.
+        const AtExit reset([this, chosenMode] {
+            engine_.SetDoAll(false);
+            engine_.SetOverwriteMode(chosenMode);
+        });
         return engine_.ExtractArchive();
     });
-    // A restore that restored no file failed, whatever the reason.
-    if (files == 0)
+    // A restore that restored no file failed, whatever the reason, unless the files
+    // there were all at least as new as the backup's.
+    if (files == 0 && outcome_.kept == 0)
         return RunResult::Failed;
     return outcome_.failed > 0 ? RunResult::Incomplete : RunResult::Complete;
+}
+
+void RestoreRun::logKept(const std::string& path, const TZipHeaderInfo& entry) {
+    struct stat st {};
+    const bool newer = ::stat(path.c_str(), &st) == 0 && CompareEntryTime(entry, st.st_mtime) < 0;
+    // A file as old as its entry is the backup's as much as a restored one is.
+    if (newer || services_.settings.DetailedInfo)
+        runState_.logs.toProfileLog(
+            restore_log::keptLine(services_.settings.LanguageCode, path, newer));
 }
 
 int RestoreRun::ExtractFromContents(const ExtractOptions& options,

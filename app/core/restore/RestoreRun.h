@@ -17,6 +17,7 @@
 namespace kd {
 
 class TZipReader;
+class TZipHeaderInfo;
 struct RunState;
 
 // What a restore reaches of the main window; all must outlive the run.
@@ -61,11 +62,13 @@ public:
 
     // Restores every entry of the row's newest archive into the profile's source
     // directory, recreating the stored directories, with the profile's password, and
-    // overwriting the files there, but never the profile's own archives nor a file an
-    // earlier entry of the run wrote (such an entry is left alone and logged). Writes
-    // the per-profile log, and ends with the closing box (extractionReport) unless no
-    // questions are asked. Complete when every chosen entry was extracted, Incomplete
-    // when some were not (each is logged), Failed when no file was; LastOutcome()
+    // overwriting the files there that are older than their entries (a file as new or
+    // newer is kept and named in the log), but never the profile's own archives nor a
+    // file an earlier entry of the run wrote (such an entry is left alone and logged).
+    // Writes the per-profile log, and ends with the closing box (extractionReport)
+    // unless no questions are asked. Complete when every chosen entry was extracted or
+    // kept, Incomplete when some were not (each is logged), Failed when no file was
+    // extracted or kept; LastOutcome()
     // gives the counts of entries, the log and the box those of files (directory
     // entries are restored, not counted). Errors that end the run, an archive that
     // cannot be read among them, are logged and thrown after the ready state is back;
@@ -87,6 +90,9 @@ private:
     void readArchive(const TObjektZal& profile, const std::string& path);
     // Reads the archive and extracts all of it as set up, with the profile's log open.
     RunResult restoreProfile(const TObjektZal& profile, const OpenedArchive& opened);
+    // Names in the profile's log a file the restore kept instead of the entry: always
+    // when it is newer than the entry, with the details when it is as old.
+    void logKept(const std::string& path, const TZipHeaderInfo& entry);
     // Runs extract (which gives the number of entries extracted) with the profile's
     // log open: its header, a line per entry from the event handlers, then the entries
     // not extracted and the counts, and the closing box. Gives the number of files

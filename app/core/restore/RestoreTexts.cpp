@@ -9,7 +9,7 @@
 namespace kd {
 namespace {
 
-constexpr std::array<Translations, 17> kTexts = {{
+constexpr std::array<Translations, 19> kTexts = {{
     {"nelze obnovit: ", "not restored: ", "nemožno obnoviť: "},
     {"Obnoveno souborů: ", "Files restored: ", "Obnovených súborov: "},
     {"Nepodařilo se obnovit: ", "Could not be restored: ", "Nepodarilo sa obnoviť: "},
@@ -44,6 +44,11 @@ constexpr std::array<Translations, 17> kTexts = {{
     {"Obnova skončila, ale některé soubory obnovit nešlo.",
      "The restore ended, but some files could not be restored.",
      "Obnova skončila, ale niektoré súbory nebolo možné obnoviť."},
+    {"ponechán, soubor je novější než v záloze", "kept, the file is newer than in the backup",
+     "ponechaný, súbor je novší ako v zálohe"},
+    {"ponechán, soubor má stejné datum jako v záloze",
+     "kept, the file has the same date as in the backup",
+     "ponechaný, súbor má rovnaký dátum ako v zálohe"},
 }};
 
 // Entries named in the box; the rest only counted.

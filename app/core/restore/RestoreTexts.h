@@ -29,6 +29,9 @@ enum class RestoreText {
     WriteFailed,     // likewise
     Incomplete,      // the whole text: the archive has no end record
     PartlyFinished,  // the whole text: some files were restored, some could not be
+    // Why a restore kept an existing file rather than its entry: the log's verdict.
+    KeptNewer,    // the file is newer than its entry
+    KeptSameDate, // the file is as old as its entry
 };
 std::string restoreText(std::string_view languageCode, RestoreText text);
 

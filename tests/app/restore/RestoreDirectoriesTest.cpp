@@ -42,7 +42,9 @@ TEST_F(RestoreDirectoriesTest, ClosedDirectoryAndOldTimesComeBack) {
     EXPECT_EQ(read("src/private/secret.txt"), "tajné");
     EXPECT_EQ(statOf(dir.file("src/docs/deep")).st_mtime, old);
     EXPECT_EQ(statOf(dir.file("src/docs")).st_mtime, old);
-    EXPECT_THAT(read("Data.log"), HasSubstr("Obnoveno souborů: 5\r\n"));
+    // readme.txt and photo.jpg stayed as they were backed up: kept, not counted.
+    EXPECT_THAT(read("Data.log"), HasSubstr("Obnoveno souborů: 3\r\n"));
+    EXPECT_EQ(restore.LastOutcome().kept, 2);
 }
 
 } // namespace

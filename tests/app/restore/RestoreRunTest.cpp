@@ -21,8 +21,9 @@ TEST_F(RestoreRunTest, ChangedTreeGetsItsFilesAndDirectoriesBack) {
     EXPECT_EQ(restore.RestoreBackup(0), RunResult::Complete);
     EXPECT_TRUE(treeRestored());
     ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_EQ(ui.shown[0].text, "Obnova je dokončena.\nObnoveno souborů: 4\n"
-                                "Nepodařilo se obnovit: 0\nPonecháno stávajících souborů: 0");
+    // docs/letter.txt is as it was backed up: kept.
+    EXPECT_EQ(ui.shown[0].text, "Obnova je dokončena.\nObnoveno souborů: 3\n"
+                                "Nepodařilo se obnovit: 0\nPonecháno stávajících souborů: 1");
     EXPECT_EQ(view.calls.back(), "ready");
 
     const std::string log = read("Data.log");
@@ -37,7 +38,42 @@ TEST_F(RestoreRunTest, ChangedTreeGetsItsFilesAndDirectoriesBack) {
                                "        soubor přepsán, pův.datum a čas : "));
     EXPECT_THAT(log, HasSubstr(run_log::padRight(dir.file("src/readme.txt"), 40) +
                                "       přepisován zálohou\r\n"));
-    EXPECT_THAT(log, HasSubstr("Obnoveno souborů: 4\r\n")); // files, not directories
+    EXPECT_THAT(log, HasSubstr(run_log::padRight(dir.file("src/docs/letter.txt"), 40) +
+                               "       ponechán, soubor má stejné datum jako v záloze\r\n"));
+    EXPECT_THAT(log, HasSubstr("Obnoveno souborů: 3\r\n")); // files, not directories
+}
+
+// Work done since the backup is never replaced by it: the newer file stays and the
+// log says why, with or without the details; the restore still succeeds.
+TEST_F(RestoreRunTest, FileNewerThanTheBackupIsKeptAndNamed) {
+    backUp();
+    addProfile();
+    create();
+    dir.write("src/readme.txt", "edited after the backup\n");
+    fs::remove(dir.file("src/photo.jpg"));
+    EXPECT_EQ(restore.RestoreBackup(0), RunResult::Complete);
+    EXPECT_EQ(read("src/readme.txt"), "edited after the backup\n");
+    EXPECT_EQ(read("src/photo.jpg"), read("orig/photo.jpg"));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "Obnova je dokončena.\nObnoveno souborů: 1\n"
+                                "Nepodařilo se obnovit: 0\nPonecháno stávajících souborů: 3");
+    const std::string newer = run_log::padRight(dir.file("src/readme.txt"), 40) +
+                              "       ponechán, soubor je novější než v záloze\r\n";
+    EXPECT_THAT(read("Data.log"), HasSubstr(newer));
+
+    // Without the details only the newer file is named; nothing to restore is no failure.
+    fs::remove(dir.file("Data.log"));
+    dir.write("Nastaven.txt", "INFO_ZIP=NE\r\nLANGUAGE=EN\r\n");
+    create();
+    engine.SetOverwriteMode(TUZOverwriteMode::Never);
+    EXPECT_EQ(restore.RestoreBackup(0), RunResult::Complete);
+    const std::string log = read("Data.log");
+    EXPECT_THAT(log, HasSubstr(run_log::padRight(dir.file("src/readme.txt"), 40) +
+                               "       kept, the file is newer than in the backup\r\n"));
+    EXPECT_THAT(log, Not(HasSubstr("same date")));
+    EXPECT_EQ(read("src/readme.txt"), "edited after the backup\n");
+    // The contents page's extraction starts from the settings' overwrite choice again.
+    EXPECT_EQ(engine.OverwriteMode(), TUZOverwriteMode::Never);
 }
 
 TEST_F(RestoreRunTest, EncryptedArchiveRestoresWithTheProfilesPassword) {
@@ -77,6 +113,7 @@ TEST_F(RestoreRunTest, BackupRunsArchivesRestoreTheStateOfTheLastRun) {
     ASSERT_EQ(0, runCommand("cp '" + dir.file("src/run.txt") + "' '" + dir.file("orig") + "'"));
     changeTree();
     dir.write("src/run.txt", "changed");
+    ASSERT_EQ(0, runCommand("touch -d '-3 hours' '" + dir.file("src/run.txt") + "'"));
     EXPECT_EQ(restore.RestoreBackup(0), RunResult::Complete);
     EXPECT_TRUE(treeRestored());
     EXPECT_EQ(read("src/run.txt"), "3");
@@ -190,11 +227,13 @@ TEST_F(RestoreRunTest, LogIsAppendedToAndLeftOutWithoutDetails) {
     addProfile();
     create();
     ASSERT_FALSE(state.settings.DetailedInfo);
+    changeTree();
     EXPECT_EQ(restore.RestoreBackup(0), RunResult::Complete);
     const std::string log = read("Data.log");
     EXPECT_EQ(log.rfind("older run\r\n", 0), 0u);
     EXPECT_THAT(log, Not(HasSubstr("přepisován zálohou")));
-    EXPECT_THAT(log, HasSubstr("Obnoveno souborů: 4"));
+    EXPECT_THAT(log, Not(HasSubstr("ponechán")));
+    EXPECT_THAT(log, HasSubstr("Obnoveno souborů: 3"));
 }
 
 TEST_F(RestoreRunTest, OpenProfileArchiveTakesTheNewestVersion) {
@@ -220,7 +259,7 @@ TEST_F(RestoreRunTest, RestoreSwitchRestoresTheNamedProfileAndEndsTheProgram) {
     EXPECT_TRUE(treeRestored());
     EXPECT_TRUE(state.TerminateRequested);
     ASSERT_EQ(ui.shown.size(), 1u);
-    EXPECT_THAT(ui.shown[0].text, HasSubstr("Obnova je dokončena.\nObnoveno souborů: 4\n"));
+    EXPECT_THAT(ui.shown[0].text, HasSubstr("Obnova je dokončena.\nObnoveno souborů: 3\n"));
 }
 
 // An archive written while the target lay inside the source holds the profile's

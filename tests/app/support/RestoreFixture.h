@@ -62,9 +62,11 @@ protected:
         SaveProfile(record, dir.path());
         state.loadProfiles();
     }
-    // Changes the tree: an edited file, a new one, a deleted file and directory.
+    // Changes the tree: an edited file (dated before the backup, so that the backup's
+    // copy is the newer one), a new one, a deleted file and directory.
     void changeTree() {
         dir.write("src/readme.txt", "edited after the backup\n");
+        EXPECT_EQ(0, runCommand("touch -d '-3 hours' '" + dir.file("src/readme.txt") + "'"));
         dir.write("src/new.txt", "new\n");
         std::filesystem::remove(dir.file("src/photo.jpg"));
         std::filesystem::remove_all(dir.file("src/docs/deep"));
