@@ -3,6 +3,7 @@
 #include "platform/FileStamp.h"
 
 #include <sstream>
+#include <sys/stat.h>
 
 namespace kd {
 
@@ -17,7 +18,10 @@ std::optional<ArchiveStamp> archiveStampOf(const std::optional<FileStamp>& file)
 } // namespace
 
 std::optional<ArchiveStamp> ArchiveAttribute::StampOf(const std::string& path) {
-    return archiveStampOf(FileStampOf(path));
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return StampOf(st);
 }
 
 std::optional<ArchiveStamp> ArchiveAttribute::StampOf(int fd) {

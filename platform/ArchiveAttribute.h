@@ -25,7 +25,8 @@ class ArchiveAttribute {
 public:
     virtual ~ArchiveAttribute() = default;
 
-    // The stamp a file has now (following links); nullopt when it does not exist.
+    // The stamp a file has now (of a symbolic link: the link's own, never what it
+    // points to); nullopt when it does not exist.
     static std::optional<ArchiveStamp> StampOf(const std::string& path);
     // The stamp of an open file.
     static std::optional<ArchiveStamp> StampOf(int fd);

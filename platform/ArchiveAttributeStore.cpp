@@ -55,7 +55,7 @@ std::optional<ArchiveStamp> ArchiveAttributeStore::lookUp(const std::string& pat
         std::array<char, 96> value{};
         const ssize_t n =
             fd >= 0 ? ::fgetxattr(fd, kXattrName, value.data(), value.size() - 1)
-                    : ::getxattr(path.c_str(), kXattrName, value.data(), value.size() - 1);
+                    : ::lgetxattr(path.c_str(), kXattrName, value.data(), value.size() - 1);
         if (n >= 0)
             return ParseArchiveStamp(std::string(value.data(), static_cast<std::size_t>(n)));
     }
@@ -68,7 +68,7 @@ std::optional<ArchiveStamp> ArchiveAttributeStore::lookUp(const std::string& pat
 void ArchiveAttributeStore::Reset(const std::string& path, const ArchiveStamp& stamp) {
     const std::lock_guard lock(mutex_);
     const std::string value = FormatArchiveStamp(stamp);
-    if (useXattr_ && ::setxattr(path.c_str(), kXattrName, value.data(), value.size(), 0) == 0) {
+    if (useXattr_ && ::lsetxattr(path.c_str(), kXattrName, value.data(), value.size(), 0) == 0) {
         if (loaded_ && index_.erase(path))
             dirty_ = true;
         return;

@@ -10,7 +10,8 @@ namespace kd {
 
 // The archive attribute kept in the user extended attribute "user.kordyne.archived"
 // of each file. Where a file takes no extended attribute (a file system without
-// them, a file the user may read but not write), the stamp goes to a per-user index
+// them, a file the user may read but not write, a symbolic link, whose own attribute
+// is looked at and set, never its target's), the stamp goes to a per-user index
 // file instead: one line "modifiedNs size inode path" per file, loaded on first use
 // and written out (atomically) by Flush and on destruction.
 class ArchiveAttributeStore : public ArchiveAttribute {

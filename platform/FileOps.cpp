@@ -42,30 +42,24 @@ std::optional<dev_t> deviceOf(const std::string& path) {
     return std::nullopt;
 }
 
-// The entry as the listing gives it; nullopt for a link to a directory, which is not
-// part of the tree (following it could loop or lead out of the tree).
-std::optional<DirEntry> examineEntry(int dirFd, const dirent& e) {
+// The entry as the listing gives it, examined without following a link.
+DirEntry examineEntry(int dirFd, const dirent& e) {
     DirEntry entry;
     entry.name = e.d_name;
     entry.isDirectory = e.d_type == DT_DIR;
     struct stat st {};
-    bool examined = ::fstatat(dirFd, e.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0;
-    const bool link = examined && S_ISLNK(st.st_mode);
-    if (link)
-        examined = ::fstatat(dirFd, e.d_name, &st, 0) == 0;
-    if (!examined) {
-        entry.isDirectory = entry.isDirectory && !link;
+    if (::fstatat(dirFd, e.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
         entry.kind = DirEntryKind::Unreadable;
         entry.error = errno;
         return entry;
     }
     entry.isDirectory = S_ISDIR(st.st_mode);
-    if (entry.isDirectory && link)
-        return std::nullopt;
     entry.kind = entry.isDirectory     ? DirEntryKind::Directory
                  : S_ISREG(st.st_mode) ? DirEntryKind::File
+                 : S_ISLNK(st.st_mode) ? DirEntryKind::Link
                                        : DirEntryKind::Special;
-    entry.size = entry.kind == DirEntryKind::File ? static_cast<std::uint64_t>(st.st_size) : 0;
+    const bool hasData = entry.kind == DirEntryKind::File || entry.kind == DirEntryKind::Link;
+    entry.size = hasData ? static_cast<std::uint64_t>(st.st_size) : 0;
     entry.modified = st.st_mtime;
     entry.stamp = FileStampOf(st);
     entry.mode = st.st_mode;
@@ -74,9 +68,17 @@ std::optional<DirEntry> examineEntry(int dirFd, const dirent& e) {
 
 } // namespace
 
-DirListing listDirectory(const std::string& dir) {
+DirListing listDirectory(const std::string& dir, DirOpen how) {
     DirListing listing;
-    UniqueFd dirFd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::string path = dir.empty() ? std::string(".") : dir;
+    int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    if (how == DirOpen::NoFollow) {
+        // A trailing "/" would have the last name followed after all.
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
+        flags |= O_NOFOLLOW;
+    }
+    UniqueFd dirFd(::open(path.c_str(), flags));
     if (!dirFd) {
         listing.error = errno;
         return listing;
@@ -98,8 +100,7 @@ DirListing listDirectory(const std::string& dir) {
         const std::string_view name = e->d_name;
         if (name == "." || name == "..")
             continue;
-        if (auto entry = examineEntry(fd, *e))
-            listing.entries.push_back(std::move(*entry));
+        listing.entries.push_back(examineEntry(fd, *e));
     }
     std::sort(listing.entries.begin(), listing.entries.end(),
               [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });

@@ -11,10 +11,11 @@ namespace kd {
 
 // What a directory listing found under one name.
 enum class DirEntryKind {
-    File,      // a regular file, or a symbolic link to one (the target's size and time)
+    File,      // a regular file
     Directory, // never a symbolic link
-    Special,   // a FIFO, socket or device (opening one could block), or a link to one
-    Unreadable // could not be examined (error says why; ENOENT: a link to nothing)
+    Link,      // a symbolic link, never followed (whatever it points to, if anything)
+    Special,   // a FIFO, socket or device (opening one could block)
+    Unreadable // could not be examined (error says why)
 };
 
 // One entry of a directory listing.
@@ -26,8 +27,8 @@ struct DirEntry {
     std::uint64_t size = 0;
     std::time_t modified = 0;
     int error = 0; // errno, for an unreadable entry
-    // What was examined (of a link: its target): which file it is, its exact time, and
-    // its type and permission bits, so that the file need not be examined again.
+    // What was examined (of a link: the link itself): which file it is, its exact time,
+    // and its type and permission bits, so that the file need not be examined again.
     FileStamp stamp;
     std::uint32_t mode = 0;
 };
@@ -38,9 +39,16 @@ struct DirListing {
     int error = 0;
 };
 
-// The entries of dir, sorted by name (byte order). Leaves out "." and ".." and
-// symbolic links to directories (a search never follows them).
-DirListing listDirectory(const std::string& dir);
+// How listDirectory opens the directory it lists.
+enum class DirOpen {
+    FollowLink, // dir may be a symbolic link to the directory (a path the user named)
+    NoFollow    // dir must be the directory itself: a link in its place is not listed
+                // (ELOOP), so a directory swapped for a link is never walked through
+};
+
+// The entries of dir, sorted by name (byte order). Leaves out "." and "..". Symbolic
+// links are listed as links (each examined with lstat), never followed.
+DirListing listDirectory(const std::string& dir, DirOpen how = DirOpen::FollowLink);
 
 // Creates a new empty file dir/prefixXXXXXX with a unique suffix (mkstemp) and returns
 // its path; throws kd::Exception when it cannot.

@@ -13,6 +13,8 @@ int openFlags(FileOpenMode mode) {
     switch (mode) {
     case FileOpenMode::Read:
         return O_RDONLY;
+    case FileOpenMode::ReadNoFollow:
+        return O_RDONLY | O_NOFOLLOW;
     case FileOpenMode::Create:
         return O_RDWR | O_CREAT | O_TRUNC;
     case FileOpenMode::ReadWrite:

@@ -8,6 +8,7 @@ namespace kd {
 
 enum class FileOpenMode {
     Read,      // existing file, read only
+    ReadNoFollow, // the same, refused (ELOOP) when a symbolic link stands at the path
     Create,    // create or truncate, read and write
     ReadWrite, // existing file, read and write
 };
@@ -35,7 +36,9 @@ public:
 
     int Handle() const { return fd_.get(); }
     const std::string& Path() const { return path_; }
-    bool Writable() const { return mode_ != FileOpenMode::Read; }
+    bool Writable() const {
+        return mode_ != FileOpenMode::Read && mode_ != FileOpenMode::ReadNoFollow;
+    }
 
 private:
     [[noreturn]] void fail(const char* what);

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/xattr.h>
 
 #include "platform/ArchiveAttributeStore.h"
 #include "support/TempDir.h"
@@ -47,6 +48,24 @@ TEST_P(ArchiveAttributeStoreTest, ResetHoldsUntilTheFileChanges) {
     std::filesystem::last_write_time(t.file("copy.txt"), std::filesystem::last_write_time(file));
     EXPECT_TRUE(store.IsSet(t.file("copy.txt")));
     EXPECT_TRUE(store.IsSet(t.file("missing.txt")));
+}
+
+TEST_P(ArchiveAttributeStoreTest, ALinkHasItsOwnAttributeAndNeverTouchesItsTarget) {
+    test::TempDir t;
+    const std::string file = t.write("target.txt", "one");
+    const std::string link = t.file("link");
+    std::filesystem::create_symlink(file, link);
+    ArchiveAttributeStore store(t.file("archived.idx"));
+    store.SetUseXattr(GetParam());
+    const ArchiveStamp own = *ArchiveAttribute::StampOf(link);
+    EXPECT_NE(own, *ArchiveAttribute::StampOf(file));
+    store.Reset(link, own);
+    EXPECT_FALSE(store.IsSet(link));
+    EXPECT_TRUE(store.IsSet(file));
+    EXPECT_LT(::getxattr(file.c_str(), ArchiveAttributeStore::kXattrName, nullptr, 0), 0);
+    // The target changes, the link does not.
+    edit(file, "two");
+    EXPECT_FALSE(store.IsSet(link));
 }
 
 INSTANTIATE_TEST_SUITE_P(Where, ArchiveAttributeStoreTest, ::testing::Values(true, false),

@@ -67,7 +67,7 @@ void ListingAhead::work() {
         const std::string& dir = at->first;
         Slot& slot = at->second;
         lock.unlock();
-        DirListing listing = listDirectory(dir);
+        DirListing listing = listDirectory(dir, DirOpen::NoFollow);
         lock.lock();
         discovered(dir, listing);
         slot.listing = std::move(listing);
@@ -83,7 +83,7 @@ void ListingAhead::work() {
     --working_;
 }
 
-DirListing ListingAhead::Take(const std::string& dir, bool subdirectoriesAhead) {
+DirListing ListingAhead::Take(const std::string& dir, bool subdirectoriesAhead, DirOpen how) {
     std::unique_lock lock(mutex_);
     DirListing listing;
     if (const auto found = slots_.find(dir); found != slots_.end()) {
@@ -94,7 +94,7 @@ DirListing ListingAhead::Take(const std::string& dir, bool subdirectoriesAhead) 
     } else {
         waiting_.erase(dir); // listed here, not ahead
         lock.unlock();
-        listing = listDirectory(dir);
+        listing = listDirectory(dir, how);
         lock.lock();
         if (subdirectoriesAhead)
             discovered(dir, listing);

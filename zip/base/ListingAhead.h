@@ -31,8 +31,11 @@ public:
 
     // The listing of dir (a path ending in "/"): the one made ahead (waiting for it
     // when it is being made), or one made now when none was started. With
-    // subdirectoriesAhead its subdirectories are listed ahead.
-    DirListing Take(const std::string& dir, bool subdirectoriesAhead);
+    // subdirectoriesAhead its subdirectories are listed ahead. A listing made now
+    // opens dir as how says; those made ahead are of subdirectories, never entered
+    // through a link.
+    DirListing Take(const std::string& dir, bool subdirectoriesAhead,
+                    DirOpen how = DirOpen::NoFollow);
     // How many more directories may be listed ahead before some are taken.
     std::size_t Room();
 

@@ -61,8 +61,11 @@ int TDirSearch::openLevel(std::string dir) {
     std::string levelMask = depth < wildParts_.size() ? wildParts_[depth] : mask_;
     // The search enters every subdirectory of a level that matches files; a level of
     // the wildcard parts only those that match.
-    DirListing listing =
-        ahead_ ? ahead_->Take(dir, depth >= wildParts_.size()) : listDirectory(dir);
+    // The start directory is the one named, link or not; no directory below it is
+    // entered through a link, even one swapped in since it was listed.
+    const DirOpen how = depth == 0 ? DirOpen::FollowLink : DirOpen::NoFollow;
+    DirListing listing = ahead_ ? ahead_->Take(dir, depth >= wildParts_.size(), how)
+                                : listDirectory(dir, how);
     levels_.emplace_back(std::move(dir), std::move(levelMask), std::move(listing));
     const int error = levels_.back().Error();
     // A directory that failed part-way is searched as far as it could be read, and

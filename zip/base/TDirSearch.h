@@ -27,8 +27,9 @@ struct TSearchRec {
     std::time_t Modified = 0;
     TSearchProblem Problem = TSearchProblem::None;
     int Error = 0; // errno of an unreadable name
-    // Of a file: what the search found of it (of a link: of its target), which file
-    // it is, its exact time and its type and permission bits.
+    // Of a file or link: what the search found of it (of a link: of the link itself,
+    // never of what it points to), which file it is, its exact time and its type and
+    // permission bits (S_IFLNK for a link).
     FileStamp Stamp;
     std::uint32_t Mode = 0;
 };
@@ -44,8 +45,10 @@ struct TSearchRec {
 // With recursion every subdirectory is returned (with a trailing "/") before the
 // files in it. A file name without a "." is matched with a "." appended, so "*.*"
 // takes every file. Only "." and ".." are skipped (hidden directories are searched);
-// symbolic links to directories are not followed; there is no depth limit. Entries
-// come in name order within a directory.
+// there is no depth limit. Entries come in name order within a directory. A symbolic
+// link, to whatever it points (a file, a directory, nothing), comes as a result of its
+// own, matched by its name like a file, and is never followed; only the start
+// directory may itself be reached through a link.
 //
 // Nothing the search was meant to look at is passed over in silence: a directory it
 // should search that cannot be listed (the start directory, a subdirectory when

@@ -51,11 +51,12 @@ CompressedFile CompressFile(const CompressJob& job, Deflater& compressor,
     CompressedFile result;
     result.StoredByRule = job.StoredByRule;
     try {
-        // Opening a FIFO or a device could block for ever: only regular files.
+        // Opening a FIFO or a device could block for ever: only regular files, and
+        // never through a symbolic link (one put there since goes in as a link).
         struct stat st {};
-        if (::stat(job.Path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (::lstat(job.Path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             return result;
-        TLFNFileStream source(job.Path, kZipBufferSize, false, FileOpenMode::Read);
+        TLFNFileStream source(job.Path, kZipBufferSize, false, FileOpenMode::ReadNoFollow);
         if (::fstat(source.Handle(), &result.Status) != 0 ||
             static_cast<std::uint64_t>(result.Status.st_size) != job.Size)
             return result;

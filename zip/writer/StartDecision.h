@@ -25,11 +25,13 @@ struct TakenFile {
 struct StartDecision {
     enum class Kind : std::uint8_t {
         // Asked at the file's turn, as it is opened: not a regular file (its turn
-        // reports it), or an earlier file took its entry name.
+        // reports it, or stores a symbolic link as a link), or an earlier file took its
+        // entry name.
         Undecided,
         Gone,    // vanished, or one of the run's own archives: left out without a word
         Skipped, // OnStartZip skipped it
         Taken,   // goes in as Taken says
+        Link,    // a symbolic link when found: asked about in its turn, never read ahead
     };
     Kind What = Kind::Undecided;
     // Left out before the run read anything.

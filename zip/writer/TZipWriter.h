@@ -301,7 +301,12 @@ private:
     // Writes the readied file, reading it again while it changes.
     bool writeTurn(ZipWriterRun& run, const std::string& name, FileTurn& turn,
                    ShownModified& shown);
-    std::unique_ptr<TLFNFileStream> openSource(const std::string& name);
+    // The file opened for reading, never through a symbolic link; nothing when it is
+    // left out, or when a link stands at name (link tells).
+    std::unique_ptr<TLFNFileStream> openSource(const std::string& name, bool& link);
+    // Stores the symbolic link at name as a link entry: its own text (stored, never
+    // encrypted), mode and times. False when it is left out.
+    bool writeLinkEntry(ZipWriterRun& run, const std::string& name, ShownModified& shown);
     // Reports a file or directory the run leaves out; true when Retry was asked.
     bool leaveOut(TSkipReason reason, const std::string& name, std::string detail);
     bool writeFileData(ZipWriterRun& run, TLFNFileStream& source, TZipHeaderInfo& header,

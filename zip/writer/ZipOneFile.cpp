@@ -140,24 +140,32 @@ bool TZipWriter::leaveOut(TSkipReason reason, const std::string& name, std::stri
     return retry;
 }
 
-std::unique_ptr<TLFNFileStream> TZipWriter::openSource(const std::string& name) {
+std::unique_ptr<TLFNFileStream> TZipWriter::openSource(const std::string& name, bool& link) {
     for (;;) {
         TSkipReason reason = TSkipReason::srOpenFailed;
         std::string detail;
         struct stat st {};
-        if (::stat(name.c_str(), &st) != 0) {
+        link = false;
+        if (::lstat(name.c_str(), &st) != 0) {
             if (errno == ENOENT || errno == ENOTDIR)
                 return nullptr; // vanished meanwhile: left out without a word
             reason = unreadableReason(errno, false);
             detail = std::strerror(errno);
+        } else if (S_ISLNK(st.st_mode)) {
+            link = true; // never read through
+            return nullptr;
         } else if (!S_ISREG(st.st_mode)) {
             // Opening a FIFO or a device could block or never end.
             reason = TSkipReason::srSpecialFile;
         } else {
             try {
                 return std::make_unique<TLFNFileStream>(name, FileBufferSize, false,
-                                                        FileOpenMode::Read);
+                                                        FileOpenMode::ReadNoFollow);
             } catch (const EFOpenError&) {
+                if (errno == ELOOP) {
+                    link = true; // put in the file's place since it was looked at
+                    return nullptr;
+                }
                 detail = std::strerror(errno);
             }
         }
@@ -171,10 +179,15 @@ bool TZipWriter::writeFileEntry(ZipWriterRun& run, const std::string& name,
     if (decided && decided->LeftOut())
         return false;
     ShownModified shown(sourceModified_);
+    if (decided && decided->What == StartDecision::Kind::Link)
+        return writeLinkEntry(run, name, shown);
     FileTurn turn;
     const bool ready = decided && decided->What == StartDecision::Kind::Taken
                            ? takeDecided(run, name, *decided, turn, shown)
                            : askInTurn(run, name, turn, shown);
+    // A link put in the file's place since it was found goes in as a link.
+    if (turn.Link)
+        return writeLinkEntry(run, name, shown);
     if (!ready) {
         if (turn.Made)
             run.Prefetch->Release(std::move(turn.Made));
@@ -203,7 +216,7 @@ bool TZipWriter::startTurn(ZipWriterRun& run, const std::string& name, FileTurn&
     if (turn.Made) {
         turn.Status = turn.Made->Status;
     } else {
-        turn.Source = openSource(name);
+        turn.Source = openSource(name, turn.Link);
         if (!turn.Source || ::fstat(turn.Source->Handle(), &turn.Status) != 0)
             return false;
     }
@@ -272,7 +285,11 @@ bool TZipWriter::writeTurn(ZipWriterRun& run, const std::string& name, FileTurn&
         // A file read again carries its new state, in the fields the handler did not
         // choose. The first read uses what was learnt before the entry started.
         if (!turn.Made && (!firstRead || !turn.Source)) {
-            if (!turn.Source && !(turn.Source = openSource(name))) {
+            bool link = false;
+            if (!turn.Source && !(turn.Source = openSource(name, link))) {
+                // A link in its place now: the file is not what its entry began as.
+                if (link)
+                    leaveOut(TSkipReason::srFileChanged, name, "");
                 run.TotalBytes -= static_cast<std::int64_t>(expected);
                 return false; // gone since it was read ahead
             }

@@ -1,6 +1,7 @@
 // The zip process: the body of AddFilesToArchive.
 #include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
 #include <thread>
 #include <unordered_set>
 
@@ -171,7 +172,9 @@ void TZipWriter::startPrefetch(ZipWriterRun& run) {
         return;
     std::vector<CompressJob> plan;
     const auto add = [&](const std::string& item, std::size_t index) {
-        if (item.empty() || item.back() == '/' || !run.ItemStates[index])
+        // Only regular files have data to read; a link's text is read in its turn.
+        if (item.empty() || item.back() == '/' || !run.ItemStates[index] ||
+            !S_ISREG(run.ItemStates[index]->Mode))
             return;
         // Only files OnStartZip took are read ahead, with the name it gave them; with
         // no handler to ask, every file.

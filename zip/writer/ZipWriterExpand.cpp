@@ -80,8 +80,9 @@ void TZipWriter::expandFilesList(ZipWriterRun& run) {
             const std::string name = resolve(item);
             if (MatchesMaskList(excludeList_, name))
                 continue;
+            // A symbolic link named goes in as a link, whatever it points to.
             struct stat st {};
-            if (::stat(name.c_str(), &st) != 0) {
+            if (::lstat(name.c_str(), &st) != 0) {
                 const int error = errno;
                 if (error != ENOENT && error != ENOTDIR)
                     leaveOut(unreadableReason(error, false), name, systemReason(error));
@@ -128,8 +129,10 @@ void TZipWriter::expandMask(ZipWriterRun& run, const std::string& item) {
 
 bool TZipWriter::wantedFile(ZipWriterRun& run, const std::string& name, const FoundFile& found) {
     // Temporary files of this program (its own or a killed run's) are nobody's data.
+    // A link is never one of the run's archives, only a name: it goes in as a link.
     const auto slash = name.rfind('/');
-    if (isOwnArchive(run, name, static_cast<std::uint64_t>(found.Stamp.size)) ||
+    if ((!S_ISLNK(found.Mode) &&
+         isOwnArchive(run, name, static_cast<std::uint64_t>(found.Stamp.size))) ||
         TempFileBeside::IsTempFileName(std::string_view(name).substr(slash + 1)))
         return false;
     if (skipIfArchiveBitNotSet_ &&

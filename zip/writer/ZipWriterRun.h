@@ -81,6 +81,8 @@ struct FoundFile {
 // worker made from it), the state it is in, and the header it goes in under with the
 // fields that state gave it.
 struct FileTurn {
+    // A symbolic link stands at the name: it goes in as a link (ZipWriterLink.cpp).
+    bool Link = false;
     std::unique_ptr<TLFNFileStream> Source;
     std::unique_ptr<CompressedFile> Made;
     struct stat Status {};
@@ -133,8 +135,9 @@ struct ZipWriterRun {
     std::vector<PendingFile> DisposeList;
     std::vector<PendingFile> ResetList;
 
-    // Looks at the files written, one directory after another.
-    SiblingStat Sources;
+    // Looks at the files written, one directory after another; a symbolic link is
+    // looked at itself, never followed.
+    SiblingStat Sources{false};
     // The local times of the files' dates, on the calling thread.
     LocalTimeCache LocalTimes;
 

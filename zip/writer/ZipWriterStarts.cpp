@@ -26,6 +26,9 @@ struct StartQuestion {
 
 void TZipWriter::decideStarts(ZipWriterRun& run) {
     run.Starts.resize(run.Items.size());
+    for (std::size_t i = 0; i < run.Items.size(); ++i)
+        if (const auto& found = run.ItemStates[i]; found && S_ISLNK(found->Mode))
+            run.Starts[i].What = StartDecision::Kind::Link;
     // Without a handler there is nothing to ask: each file is looked at in its turn.
     if (!OnStartZip)
         return;
@@ -64,7 +67,7 @@ void TZipWriter::decideStart(ZipWriterRun& run, const std::string& name, std::si
     };
     const std::optional<FoundFile>& found = run.ItemStates[index];
     if (!found || !S_ISREG(found->Mode))
-        return; // a FIFO or device, reported in its turn
+        return; // a FIFO or device, reported in its turn, or a link, asked about then
     const FileStamp& stamp = found->Stamp;
     if (run.IsOwnFile(stamp.device, stamp.inode))
         return leftOut(StartDecision::Kind::Gone);

@@ -54,8 +54,9 @@ TDateTime dateTimeOf(const FileStamp& stamp) {
 } // namespace
 
 std::optional<TDateTime> fileModified(const std::string& path) {
+    // A symbolic link goes by its own time, as it is stored, never by its target's.
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
+    if (::lstat(path.c_str(), &info) != 0)
         return std::nullopt;
     return dateTimeOf(info.st_mtim);
 }

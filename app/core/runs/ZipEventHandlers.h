@@ -58,8 +58,8 @@ bool skipByProfile(const TObjektZal& profile, const std::string& fName,
 // profile's excluded directories.
 bool inExcludedDirectory(const TObjektZal& profile, const std::string& fName);
 
-// A file's last-modification moment as a local date-time, to fractions of a second;
-// nullopt when it cannot be read.
+// A file's last-modification moment as a local date-time, to fractions of a second
+// (of a symbolic link: the link's own); nullopt when it cannot be read.
 std::optional<TDateTime> fileModified(const std::string& path);
 // The same for the file the writer reports: the time it saw on the open file, or else
 // the file system's; localTimes, when given, converts the time the writer saw.

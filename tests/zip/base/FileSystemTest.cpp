@@ -23,11 +23,13 @@ std::vector<std::string> searchAll(const std::string& dir, bool recurse, const s
     TDirSearch search(dir, recurse, mask);
     std::vector<std::string> names;
     TSearchRec rec;
-    // A name that cannot be read is marked: "!" a special file, "?" unreadable.
+    // A name that cannot be read is marked: "!" a special file, "?" unreadable; a
+    // symbolic link "@".
     while (search.NextFile(rec))
         names.push_back(rec.Name.substr(strip.size()) +
                         (rec.Problem == TSearchProblem::Special      ? "!"
                          : rec.Problem == TSearchProblem::Unreadable ? "?"
+                         : S_ISLNK(rec.Mode)                         ? "@"
                                                                      : ""));
     return names;
 }
@@ -48,28 +50,31 @@ TEST(DirSearch, RecursionReturnsDirectoriesBeforeTheirFiles) {
     t.write("sub/c.txt", "c");
     t.write("sub/deeper/d.txt", "d");
     t.write(".hidden/e.txt", "e");
-    ASSERT_EQ(::symlink("sub", t.file("link").c_str()), 0);     // a directory link: not followed
-    ASSERT_EQ(::symlink("a.txt", t.file("lf.txt").c_str()), 0); // a file link: a file
+    // Links of every kind are found as links, never followed.
+    ASSERT_EQ(::symlink("sub", t.file("link").c_str()), 0);
+    ASSERT_EQ(::symlink("a.txt", t.file("lf.txt").c_str()), 0);
     ASSERT_EQ(::symlink("missing", t.file("dead.txt").c_str()), 0);
     ASSERT_EQ(::mkfifo(t.file("pipe.txt").c_str(), 0600), 0); // would block when opened
     const std::string root = t.path() + "/";
 
     EXPECT_EQ(searchAll(t.path(), true, "*.*", root),
-              (std::vector<std::string>{".hidden/", ".hidden/e.txt", "a.txt", "b", "dead.txt?",
-                                        "lf.txt", "pipe.txt!", "sub/", "sub/c.txt", "sub/deeper/",
-                                        "sub/deeper/d.txt"}));
+              (std::vector<std::string>{".hidden/", ".hidden/e.txt", "a.txt", "b", "dead.txt@",
+                                        "lf.txt@", "link@", "pipe.txt!", "sub/", "sub/c.txt",
+                                        "sub/deeper/", "sub/deeper/d.txt"}));
     EXPECT_EQ(searchAll(root, false, "*.TXT", root),
-              (std::vector<std::string>{"a.txt", "dead.txt?", "lf.txt", "pipe.txt!"}));
+              (std::vector<std::string>{"a.txt", "dead.txt@", "lf.txt@", "pipe.txt!"}));
     EXPECT_EQ(searchAll(root, false, "b.", root), (std::vector<std::string>{"b"}));
 
     TDirSearch search(root, false, "lf.txt");
     TSearchRec rec;
     ASSERT_TRUE(search.NextFile(rec));
-    EXPECT_EQ(rec.Size, 1u);
+    EXPECT_EQ(rec.Size, 5u); // the length of its text
     EXPECT_FALSE(rec.IsDirectory);
-    // What was found is the target's, as stat gives it: no need to look again.
-    EXPECT_EQ(rec.Stamp, FileStampOf(t.file("a.txt")));
-    EXPECT_TRUE(S_ISREG(rec.Mode));
+    // What was found is the link's own, as lstat gives it, never its target's.
+    struct stat own {};
+    ASSERT_EQ(::lstat(t.file("lf.txt").c_str(), &own), 0);
+    EXPECT_EQ(rec.Stamp, FileStampOf(own));
+    EXPECT_TRUE(S_ISLNK(rec.Mode));
     EXPECT_FALSE(search.NextFile(rec));
     EXPECT_FALSE(search.NextFile(rec)); // stays over
 
@@ -78,6 +83,21 @@ TEST(DirSearch, RecursionReturnsDirectoriesBeforeTheirFiles) {
     }
     EXPECT_EQ(rec.Name, root + "sub/deeper/d.txt");
     EXPECT_EQ(rec.Stamp, FileStampOf(rec.Name));
+}
+
+TEST(DirSearch, OnlyTheStartDirectoryIsEnteredThroughALink) {
+    test::TempDir t;
+    t.write("real/sub/f.txt", "f");
+    ASSERT_EQ(::symlink("real", t.file("start").c_str()), 0);
+    ASSERT_EQ(::symlink("real/sub", t.file("real/sublink").c_str()), 0);
+    const std::string start = t.file("start") + "/";
+    EXPECT_EQ(searchAll(start, true, "*.*", start),
+              (std::vector<std::string>{"sub/", "sub/f.txt", "sublink@"}));
+    // A directory swapped for a link since it was listed is not listed through it.
+    const DirListing listing = listDirectory(t.file("real/sublink") + "/", DirOpen::NoFollow);
+    EXPECT_NE(listing.error, 0);
+    EXPECT_TRUE(listing.entries.empty());
+    EXPECT_EQ(listDirectory(start).entries.size(), 2u);
 }
 
 TEST(DirSearch, WildcardsInTheStartDirectory) {

@@ -114,13 +114,11 @@ TEST(ZipWriterLeftOut, SpecialAndBrokenFilesNamedByAMaskAreReported) {
     ASSERT_EQ(::mkfifo((r.tree + "/pipe.txt").c_str(), 0600), 0);
     ASSERT_EQ(::mkfifo((r.tree + "/pipe.dat").c_str(), 0600), 0); // not named by the mask
     ASSERT_EQ(::mkfifo((r.tree + "/pipe.bak").c_str(), 0600), 0); // excluded
-    ASSERT_EQ(::symlink("missing", (r.tree + "/dead.txt").c_str()), 0);
+    ASSERT_EQ(::symlink("missing", (r.tree + "/dead.txt").c_str()), 0); // stored as a link
     r.bench.zip.SetExcludeList({"*.bak"});
-    EXPECT_EQ(r.add("*.txt"), 1);
+    EXPECT_EQ(r.add("*.txt"), 2);
     EXPECT_EQ(r.leftOut,
-              (std::vector<LeftOut>{
-                  {TSkipReason::srOpenFailed, r.tree + "/dead.txt", "No such file or directory"},
-                  {TSkipReason::srSpecialFile, r.tree + "/pipe.txt", ""}}));
+              (std::vector<LeftOut>{{TSkipReason::srSpecialFile, r.tree + "/pipe.txt", ""}}));
 
     // Named on their own, the same.
     r.leftOut.clear();
