@@ -196,6 +196,10 @@ const std::vector<std::pair<int, const char*>> kPhrases = {
     {12238, "File is larger than uncompressed size!"},
     {12239, "Seek before the start of"},
     {12240, "Cannot use the temporary file of"},
+    {12241, "It is a named pipe, not a regular file"},
+    {12242, "It is a directory, not a regular file"},
+    {12243, "It is a socket, not a regular file"},
+    {12244, "It is a device, not a regular file"},
 };
 
 constexpr std::string_view kSlot = "%s";

@@ -23,14 +23,36 @@ int openFlags(FileOpenMode mode) {
     return O_RDONLY;
 }
 
+// What a file that is not a regular one is, for a message.
+const char* notRegular(mode_t mode) {
+    if (S_ISDIR(mode))
+        return "It is a directory, not a regular file";
+    if (S_ISFIFO(mode))
+        return "It is a named pipe, not a regular file";
+    if (S_ISSOCK(mode))
+        return "It is a socket, not a regular file";
+    return "It is a device, not a regular file";
+}
+
 } // namespace
 
 FileStream::FileStream(const std::string& path, FileOpenMode mode) : path_(path), mode_(mode) {
-    fd_ = UniqueFd(::open(path.c_str(), openFlags(mode) | O_CLOEXEC, 0666));
-    if (!fd_) {
-        const char* verb = mode == FileOpenMode::Create ? "Cannot create file" : "Cannot open file";
-        throw EFOpenError(std::string(verb) + " \"" + path + "\". " + std::strerror(errno));
-    }
+    const std::string failed =
+        std::string(mode == FileOpenMode::Create ? "Cannot create file" : "Cannot open file") +
+        " \"" + path + "\". ";
+    // Opening a FIFO waits for a writer, a device may wait for its medium: opened
+    // without waiting, and used only when it is a regular file.
+    fd_ = UniqueFd(::open(path.c_str(), openFlags(mode) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+    if (!fd_)
+        throw EFOpenError(failed + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(fd_.get(), &st) != 0)
+        throw EFOpenError(failed + std::strerror(errno));
+    if (!S_ISREG(st.st_mode))
+        throw EFOpenError(failed + notRegular(st.st_mode));
+    const int flags = ::fcntl(fd_.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd_.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        throw EFOpenError(failed + std::strerror(errno));
     position_ = 0;
 }
 

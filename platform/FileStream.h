@@ -14,7 +14,9 @@ enum class FileOpenMode {
 };
 
 // A file opened through its POSIX descriptor. Open failures throw EFOpenError with
-// the file name and the system's reason; read, write and seek errors EStreamError.
+// the file name and the system's reason; so does a path that names no regular file (a
+// directory, a FIFO, a device, a socket), which is never waited on. Read, write and
+// seek errors throw EStreamError.
 // The stream keeps its position itself, so that asking for it costs no system call;
 // whoever uses Handle() must not move the descriptor's offset (pread, fstat, ftruncate
 // and the like do not).

@@ -119,6 +119,34 @@ TEST(BackupSwitch, AnUnreadableDirectoryEndsWithStatusTwo) {
     EXPECT_TRUE(readLastRunIfAny(dir.path(), "Mzdy").has_value());
 }
 
+// A named pipe or a directory where the archive is updated in place ends the run at
+// once with status 1, says why in the log, and stays as it was; the pipe is never
+// waited on (the run would otherwise hold its lock for ever).
+TEST(BackupSwitch, WhatIsNoRegularFileAtTheArchivesPlaceEndsTheRun) {
+    for (const bool pipe : {true, false}) {
+        TempDir dir;
+        dir.write("data/a.txt", "first file");
+        std::filesystem::create_directories(dir.file("backup"));
+        const std::string archive = dir.file("backup/Mzdy.zip");
+        if (pipe)
+            ASSERT_EQ(::mkfifo(archive.c_str(), 0600), 0);
+        else
+            dir.write("backup/Mzdy.zip/inside.txt", "kept");
+        SaveProfile(profileIn(dir), dir.path());
+
+        EXPECT_EQ(runBackupSwitch(dir, "Mzdy"), 1);
+        struct stat st {};
+        ASSERT_EQ(::lstat(archive.c_str(), &st), 0);
+        EXPECT_TRUE(pipe ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode));
+        const std::string why = pipe ? "Je to pojmenovaná roura, ne obyčejný soubor"
+                                     : "Je to adresář, ne obyčejný soubor";
+        EXPECT_NE(readWholeFile(dir.file("Protokol.txt")).find(archive + "\". " + why),
+                  std::string::npos)
+            << readWholeFile(dir.file("Protokol.txt"));
+        EXPECT_FALSE(readLastRunIfAny(dir.path(), "Mzdy").has_value());
+    }
+}
+
 // Without a display a profile name that matches nothing is reported on standard error
 // and the program ends with status 1 instead of waiting for a box nobody can answer.
 TEST(BackupSwitch, AnUnknownProfileEndsWithStatusOneWithoutADisplay) {

@@ -2,9 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include <string>
+#include <tuple>
 
 #include "platform/FileStream.h"
 #include "support/TempDir.h"
@@ -48,6 +54,47 @@ TEST(FileStream, AskedForItsPositionTakesOverADescriptorWhereverItStands) {
     EXPECT_EQ(file.Read(got, sizeof got), 3u);
     EXPECT_EQ(std::string(got, 3), "789");
     EXPECT_EQ(file.Position(), 10);
+}
+
+// Only a regular file is opened: a FIFO would wait for a writer (here one is there, so
+// that a stream that did open it would not hang the test), a device for its medium.
+TEST(FileStream, OpensNothingButARegularFile) {
+    kd::test::TempDir t;
+    const std::string fifo = t.file("archive.zip");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const kd::UniqueFd writer(::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    ASSERT_TRUE(writer);
+    const kd::UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = t.file("s.zip");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    using Mode = kd::FileOpenMode;
+    const std::tuple<std::string, Mode, std::string> cases[] = {
+        {fifo, Mode::Read, "It is a named pipe, not a regular file"},
+        {fifo, Mode::ReadWrite, "It is a named pipe, not a regular file"},
+        {t.path(), Mode::Read, "It is a directory, not a regular file"},
+        {t.path(), Mode::ReadWrite, "Is a directory"}, // the system refuses it
+        {"/dev/null", Mode::Read, "It is a device, not a regular file"},
+        {"/dev/null", Mode::ReadWrite, "It is a device, not a regular file"},
+        {socketPath, Mode::Read, "No such device or address"}, // never opened
+    };
+    for (const auto& [path, mode, why] : cases) {
+        try {
+            kd::FileStream file(path, mode);
+            ADD_FAILURE() << path << " was opened";
+        } catch (const kd::EFOpenError& e) {
+            EXPECT_NE(std::string(e.what()).find("\"" + path + "\". " + why), std::string::npos)
+                << e.what();
+        }
+    }
+    // A regular file reads as ever once opened: blocking reads, nothing lost.
+    kd::FileStream file(t.write("data.bin", "0123456789"), kd::FileOpenMode::Read);
+    EXPECT_EQ(::fcntl(file.Handle(), F_GETFL) & O_NONBLOCK, 0);
+    char got[10] = {};
+    EXPECT_EQ(file.Read(got, sizeof got), 10u);
 }
 
 } // namespace
