@@ -126,6 +126,23 @@ std::optional<std::time_t> fileModificationTime(const std::string& path) {
     return st.st_mtime;
 }
 
+void createDirectoryPath(const std::string& path) {
+    // Level by level from the top, so that a failure names the level and its reason.
+    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string level = path.substr(0, end);
+        if (!level.empty() && level.back() != '/' && ::mkdir(level.c_str(), 0777) != 0) {
+            const int error = errno;
+            struct stat info {};
+            const bool isDirectory = ::stat(level.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+            if (!isDirectory)
+                throw Exception("Cannot create directory " + level + ": " +
+                                std::strerror(error == EEXIST ? ENOTDIR : error));
+        }
+        if (end == std::string::npos)
+            return;
+    }
+}
+
 bool pathExists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::exists(path, ec);

@@ -54,6 +54,11 @@ DirListing listDirectory(const std::string& dir, DirOpen how = DirOpen::FollowLi
 // its path; throws kd::Exception when it cannot.
 std::string createTemporaryFile(const std::string& dir, const std::string& prefix);
 
+// Creates the directory and every missing one above it (mode 0777 less the umask);
+// an existing directory is fine. Throws kd::Exception "Cannot create directory <the
+// level that failed>: <the system's reason>" when a level cannot be made.
+void createDirectoryPath(const std::string& path);
+
 // True when something exists at path (following links); false also when that
 // cannot be checked.
 bool pathExists(const std::string& path);

@@ -60,6 +60,9 @@ bool SfxConsole::Interrupted() {
 }
 
 std::optional<std::string> SfxConsole::AskLine(const std::string& prompt, bool hidden) {
+    // Input that has ended answers nothing more: no further question is shown.
+    if (inputEnded_)
+        return std::nullopt;
     std::fputs(prompt.c_str(), stderr);
     std::fflush(stderr);
     std::optional<EchoOff> echoOff;
@@ -71,8 +74,12 @@ std::optional<std::string> SfxConsole::AskLine(const std::string& prompt, bool h
         const ssize_t n = ::read(STDIN_FILENO, &ch, 1);
         if (n < 0 && errno == EINTR && !Interrupted())
             continue;
-        if (n <= 0)
+        if (n <= 0) {
+            inputEnded_ = n == 0;
+            if (line.empty() && !echoOff)
+                std::fputc('\n', stderr); // the question's line ends all the same
             return line.empty() || Interrupted() ? std::nullopt : std::optional(line);
+        }
         if (ch == '\n')
             break;
         line += ch;

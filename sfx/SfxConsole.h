@@ -15,8 +15,9 @@ public:
     SfxConsole();
 
     static bool InputIsTerminal();
-    // Shows prompt and reads one line; nullopt at the end of input or after Ctrl+C.
-    // Hidden input is not echoed by the terminal.
+    // Shows prompt and reads one line; nullopt at the end of input (then at once,
+    // without the prompt, from there on) or after Ctrl+C. Hidden input is not echoed
+    // by the terminal.
     std::optional<std::string> AskLine(const std::string& prompt, bool hidden = false);
     // True once Ctrl+C (or SIGTERM) arrived.
     static bool Interrupted();
@@ -27,6 +28,7 @@ public:
 
 private:
     std::function<void()> cancel_;
+    bool inputEnded_ = false;
 };
 
 } // namespace kd

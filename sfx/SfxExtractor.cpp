@@ -1,8 +1,12 @@
 #include "sfx/SfxExtractor.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
+#include "lang/EngineMessages.h"
+#include "platform/FileOps.h"
+#include "sfx/SfxTexts.h"
 #include "zip/reader/ExtractFailure.h"
 
 namespace kd {
@@ -49,13 +53,16 @@ int SfxExtractor::Run() {
     zip_.SetZipName(image_.Path);
     zip_.OpenAndReadDirectory();
     if (zip_.ZipName().empty() || zip_.GetEntryCount() == 0)
-        throw ENotAZipFile("This self-extractor holds no files");
+        throw ENotAZipFile(sfxText(SfxText::NoFiles));
     if (options_.List) {
         listContents();
         return 0;
     }
     showTexts();
     const std::string dest = destination();
+    // Made here, so that a destination that cannot be made is told with its reason.
+    if (!dest.empty())
+        createDirectoryPath(dest);
     askPasswordWhenNeeded();
     bindEvents();
     zip_.SetDestDir(dest);
@@ -64,15 +71,32 @@ int SfxExtractor::Run() {
     zip_.SetFilesList(options_.Files);
     zip_.SetDoAll(options_.Files.empty());
 
-    const int count = zip_.ExtractArchive();
+    zip_.ExtractArchive();
+    return report(dest) ? runCommand(dest) : 1;
+}
+
+bool SfxExtractor::report(const std::string& dest) const {
+    // Directory entries are made, not counted: users are told of files.
+    for (const std::string& name : kept_)
+        std::cerr << sfxText(SfxText::NotExtracted, {name, sfxText(SfxText::KeptExisting)})
+                  << "\n";
     const auto& failures = zip_.ExtractFailures();
     for (const TExtractFailure& failure : failures)
-        std::cerr << "Not extracted: " << failure.Name << ": " << failure.Message << "\n";
-    std::cout << count << (count == 1 ? " file" : " files") << " extracted to "
-              << (dest.empty() ? std::string(".") : dest) << "\n";
-    if (!failures.empty())
-        return 1;
-    return runCommand(dest);
+        std::cerr << sfxText(SfxText::NotExtracted, {failure.Name, EngineMessageText(failure.Message)})
+                  << "\n";
+    std::cout << sfxText(SfxText::ExtractedTo, {dest.empty() ? std::string(".") : dest,
+                                                std::to_string(extracted_)})
+              << "\n";
+    const auto folders = std::count_if(failures.begin(), failures.end(), [](const auto& failure) {
+        return failure.Name.ends_with('/');
+    });
+    const std::size_t files = kept_.size() + failures.size() - static_cast<std::size_t>(folders);
+    if (files > 0)
+        std::cout << sfxText(SfxText::NotExtractedCount, {std::to_string(files)}) << "\n";
+    if (folders > 0)
+        std::cout << sfxText(SfxText::FoldersNotMade, {std::to_string(folders)}) << "\n";
+    std::cout.flush();
+    return files == 0 && folders == 0;
 }
 
 void SfxExtractor::showTexts() const {
@@ -101,7 +125,7 @@ std::string SfxExtractor::destination() {
     if (image_.Config.AutoExtract() || options_.Yes || !SfxConsole::InputIsTerminal())
         return fallback;
     const std::string shown = fallback.empty() ? std::string(".") : fallback;
-    const auto answer = console_.AskLine("Extract to [" + shown + "]: ");
+    const auto answer = console_.AskLine(sfxText(SfxText::ExtractTo, {shown}));
     if (SfxConsole::Interrupted())
         throw EUserCanceled();
     return answer && !answer->empty() ? *answer : fallback;
@@ -114,20 +138,28 @@ void SfxExtractor::askPasswordWhenNeeded() {
     }
     for (int i = 0; i < zip_.GetEntryCount(); ++i)
         if (zip_.GetEntryEncrypted(i)) {
-            zip_.SetPassword(console_.AskLine("Password: ", true).value_or(""));
+            zip_.SetPassword(console_.AskLine(sfxText(SfxText::Password), true).value_or(""));
             return;
         }
 }
 
 void SfxExtractor::bindEvents() {
-    zip_.OnEndUnZip = [](TZipReader&, int, const std::string& fName) {
+    zip_.OnEndUnZip = [this](TZipReader&, int, const std::string& fName) {
+        ++extracted_; // files only: directories have no such event
         std::cout << "  " << fName << "\n";
     };
+    zip_.OnSkippingFile = [this](TZipReader& sender, TSkipReason reason, const std::string&,
+                                 int index, bool&) {
+        // Every other reason is among the failures.
+        if (reason == TSkipReason::srFileExists)
+            kept_.push_back(sender.GetEntryPath(index) + sender.GetEntryFileName(index));
+    };
     zip_.OnBadPassword = [this](TZipReader& sender, int index, std::string& newPassword) {
-        std::cerr << "Wrong password for " << sender.GetEntryPath(index)
-                  << sender.GetEntryFileName(index) << ".\n";
+        std::cerr << sfxText(SfxText::WrongPasswordFor,
+                             {sender.GetEntryPath(index) + sender.GetEntryFileName(index)})
+                  << "\n";
         // No answer keeps the password that failed, which skips the file.
-        const auto answer = console_.AskLine("Password (empty to skip): ", true);
+        const auto answer = console_.AskLine(sfxText(SfxText::PasswordOrSkip), true);
         if (answer && !answer->empty())
             newPassword = *answer;
     };
@@ -140,17 +172,21 @@ bool SfxExtractor::askOverwrite(const std::string& fName) {
     if (overwriteAll_)
         return *overwriteAll_;
     for (;;) {
-        const auto answer = console_.AskLine("Replace " + fName + "? [y]es, [n]o, [A]ll, [N]one: ");
+        const auto answer = console_.AskLine(sfxText(SfxText::ReplaceQuestion, {fName}));
         if (!answer || SfxConsole::Interrupted())
             return false;
-        if (*answer == "y" || *answer == "Y")
+        switch (replaceAnswerOf(*answer)) {
+        case ReplaceAnswer::Yes:
             return true;
-        if (*answer == "n")
+        case ReplaceAnswer::No:
             return false;
-        if (*answer == "A")
+        case ReplaceAnswer::All:
             return *(overwriteAll_ = true);
-        if (*answer == "N")
+        case ReplaceAnswer::None:
             return *(overwriteAll_ = false);
+        case ReplaceAnswer::Unknown:
+            break;
+        }
     }
 }
 
@@ -163,10 +199,10 @@ int SfxExtractor::runCommand(const std::string& dest) const {
     for (std::size_t at = command.find("><"); at != std::string::npos;
          at = command.find("><", at + 1))
         command.replace(at, 2, shellQuoted(where));
-    std::cout << "Running: " << command << std::endl;
+    std::cout << sfxText(SfxText::Running, {command}) << std::endl;
     const int status = std::system(("cd -- " + shellQuoted(where) + " && " + command).c_str());
     if (status != 0)
-        std::cerr << "The command ended with status " << status << "\n";
+        std::cerr << sfxText(SfxText::CommandStatus, {std::to_string(status)}) << "\n";
     return status == 0 ? 0 : 1;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sfx/SfxConsole.h"
 #include "sfx/SfxImage.h"
@@ -17,7 +18,8 @@ class SfxExtractor {
 public:
     SfxExtractor(const SfxImage& image, const SfxOptions& options);
 
-    // The exit status: 0 when every chosen file was extracted, else 1.
+    // The exit status: 0 when every chosen file was extracted (and the archive's
+    // command ran well), else 1: also for an existing file that was kept.
     int Run();
 
 private:
@@ -26,6 +28,9 @@ private:
     std::string destination();
     void askPasswordWhenNeeded();
     void bindEvents();
+    // Names each file not extracted with its reason and gives the counts; true when
+    // every chosen file was extracted.
+    bool report(const std::string& dest) const;
     bool askOverwrite(const std::string& fName);
     int runCommand(const std::string& dest) const;
 
@@ -34,6 +39,8 @@ private:
     SfxConsole console_;
     TZipReader zip_;
     std::optional<bool> overwriteAll_; // the answer "all" or "none" to the question
+    int extracted_ = 0;                // files put in place
+    std::vector<std::string> kept_;    // existing files not replaced
 };
 
 } // namespace kd

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "sfx/SfxTexts.h"
+
 namespace kd {
 
 namespace {
@@ -13,7 +15,7 @@ TsfxOverwriteMode overwriteModeOf(const std::string& text) {
         return TsfxOverwriteMode::omAlways;
     if (text == "never")
         return TsfxOverwriteMode::omNever;
-    throw SfxUsageError("Unknown overwrite mode \"" + text + "\" (ask, always or never)");
+    throw SfxUsageError(sfxText(SfxText::UnknownOverwrite, {text}));
 }
 
 void addMasks(std::vector<std::string>& masks, const std::string& list) {
@@ -42,7 +44,7 @@ SfxOptions ParseSfxOptions(int argc, const char* const* argv) {
             if (arg.rfind(prefix, 0) == 0)
                 return arg.substr(prefix.size());
             if (i + 1 >= argc)
-                throw SfxUsageError("Option " + arg + " needs a value");
+                throw SfxUsageError(sfxText(SfxText::NeedsValue, {arg}));
             return argv[++i];
         };
         const auto is = [&](std::string_view shortName, std::string_view longName) {
@@ -51,14 +53,15 @@ SfxOptions ParseSfxOptions(int argc, const char* const* argv) {
         };
         if (onlyOperands || arg.empty() || arg[0] != '-' || arg == "-") {
             if (options.Destination)
-                throw SfxUsageError("More than one destination: " + arg);
+                throw SfxUsageError(sfxText(SfxText::SecondDestination, {arg}));
             options.Destination = arg;
         } else if (arg == "--") {
             onlyOperands = true;
         } else if (is("-d", "--dest")) {
+            std::string dest = value("--dest");
             if (options.Destination)
-                throw SfxUsageError("More than one destination");
-            options.Destination = value("--dest");
+                throw SfxUsageError(sfxText(SfxText::SecondDestination, {dest}));
+            options.Destination = std::move(dest);
         } else if (is("-p", "--password")) {
             options.Password = value("--password");
         } else if (is("-o", "--overwrite")) {
@@ -74,7 +77,7 @@ SfxOptions ParseSfxOptions(int argc, const char* const* argv) {
         } else if (arg == "-h" || arg == "--help") {
             options.Help = true;
         } else {
-            throw SfxUsageError("Unknown option " + arg);
+            throw SfxUsageError(sfxText(SfxText::UnknownOption, {arg}));
         }
     }
     return options;
@@ -82,40 +85,25 @@ SfxOptions ParseSfxOptions(int argc, const char* const* argv) {
 
 void CheckAllowed(const SfxOptions& options, const TSFXConfig& config) {
     if (options.Overwrite && !config.UserCanChangeOverwrite())
-        throw SfxUsageError("This archive does not let the overwrite mode be changed");
+        throw SfxUsageError(sfxText(SfxText::OverwriteFixed));
     if (!options.Files.empty() && !config.UserCanChooseFiles())
-        throw SfxUsageError("This archive does not let files be chosen; it extracts all of them");
+        throw SfxUsageError(sfxText(SfxText::FilesFixed));
     if (options.NoRun && !config.UserCanDisableCmdLine() && !config.CmdLine().empty())
-        throw SfxUsageError("This archive does not let its command be left out");
+        throw SfxUsageError(sfxText(SfxText::CommandFixed));
 }
 
 std::string SfxUsage(const std::string& program, const TSFXConfig& config) {
-    std::string text = "Usage: " + program +
-                       " [options] [destination]\n\n"
-                       "Extracts the files of this self-extracting archive into the destination\n"
-                       "directory";
-    text += config.DefaultPath().empty() ? " (default: the current directory).\n"
-                                         : " (default: " + config.DefaultPath() + ").\n";
-    text += "\n"
-            "  -d, --dest DIR          the destination directory (as the argument)\n"
-            "  -y, --yes               do not ask for the destination\n"
-            "  -p, --password TEXT     the password of encrypted files; without it the\n"
-            "                          password is asked for (not shown) when needed, or\n"
-            "                          read as a line from standard input when that is\n"
-            "                          not a terminal\n";
+    const std::string& dest = config.DefaultPath();
+    std::string text = sfxText(SfxText::UsageHead,
+                               {program, dest.empty() ? sfxText(SfxText::DefaultHere) : dest});
+    text += sfxText(SfxText::UsageCommon);
     if (config.UserCanChangeOverwrite())
-        text += "  -o, --overwrite MODE    existing files: ask, always or never\n";
+        text += sfxText(SfxText::UsageOverwrite);
     if (config.UserCanChooseFiles())
-        text += "  -f, --files MASKS       extract only the files matching these masks\n"
-                "                          (\";\"-separated, * and ?; may be repeated)\n";
+        text += sfxText(SfxText::UsageFiles);
     if (config.UserCanDisableCmdLine() && !config.CmdLine().empty())
-        text += "  -n, --no-run            do not run the command after extracting\n";
-    text += "  -l, --list              list the archive's files and end\n"
-            "  -h, --help              show this text\n"
-            "\n"
-            "Exit status: 0 when every file was extracted, 1 when some were not or an\n"
-            "error occurred, 2 for a wrong command line.\n";
-    return text;
+        text += sfxText(SfxText::UsageNoRun);
+    return text + sfxText(SfxText::UsageTail);
 }
 
 } // namespace kd

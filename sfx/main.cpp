@@ -1,14 +1,21 @@
 // The self-extractor stub: the program in front of a self-extracting archive.
 #include <iostream>
 
+#include "lang/EngineMessages.h"
+#include "lang/TResourceStrings.h"
 #include "platform/DescriptorTable.h"
 #include "platform/Paths.h"
 #include "sfx/SfxExtractor.h"
 #include "sfx/SfxImage.h"
 #include "sfx/SfxOptions.h"
+#include "sfx/SfxTexts.h"
+#include "zip/format/ZipExceptions.h"
 
 int main(int argc, char** argv) {
     kd::ReserveDescriptorTable();
+    // The user's language, for our texts and for the reasons the engine gives.
+    kd::LanguageCode = kd::sfxLanguageFromEnvironment();
+    kd::ResourceStrings.LoadLanguage(kd::LanguageCode);
     const std::string program = argc > 0 ? kd::fileNameOf(argv[0]) : "sfx";
     try {
         const kd::SfxOptions options = kd::ParseSfxOptions(argc, argv);
@@ -19,10 +26,14 @@ int main(int argc, char** argv) {
         }
         return kd::SfxExtractor(image, options).Run();
     } catch (const kd::SfxUsageError& e) {
-        std::cerr << program << ": " << e.what() << "\nTry " << program << " --help\n";
+        std::cerr << program << ": " << e.what() << "\n"
+                  << kd::sfxText(kd::SfxText::TryHelp, {program}) << "\n";
         return 2;
+    } catch (const kd::EUserCanceled&) {
+        std::cerr << program << ": " << kd::sfxText(kd::SfxText::Cancelled) << "\n";
+        return 1;
     } catch (const std::exception& e) {
-        std::cerr << program << ": " << e.what() << "\n";
+        std::cerr << program << ": " << kd::EngineMessageText(e.what()) << "\n";
         return 1;
     }
 }

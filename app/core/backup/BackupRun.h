@@ -66,7 +66,8 @@ struct BackupRunHooks {
 // archive: the archives and versions stay as they are (no stamp either), the logs
 // and a warning box say so, and the run counts as incomplete.
 // A self-extractor that cannot be built leaves a complete backup in its archive: the
-// run succeeds with a warning in both logs and in the closing box.
+// run is incomplete (it did not leave what the profile asks for), with a warning in
+// both logs and in the closing box.
 class BackupRun {
 public:
     // What the last run did.
@@ -84,7 +85,8 @@ public:
         RunResult result() const {
             if (!succeeded)
                 return RunResult::Failed;
-            return leftOut > 0 || keptPrevious ? RunResult::Incomplete : RunResult::Complete;
+            return leftOut > 0 || keptPrevious || !warnings.empty() ? RunResult::Incomplete
+                                                                    : RunResult::Complete;
         }
     };
 

@@ -1,5 +1,6 @@
 #include "app/core/backup/SelfExtractorStep.h"
 
+#include "app/core/mail/MatchingFiles.h"
 #include "lang/TResourceStrings.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace kd {
 namespace {
@@ -42,12 +44,21 @@ std::string stubMissing(const std::string& stub, const std::string& archive) {
            stub + backupStaysIn(archive);
 }
 
-std::string severalParts(const std::string& archive) {
+// Names every part of the set, which stays as it is.
+std::string severalParts(const std::string& lastPart) {
+    const std::vector<std::string> parts = partsOfSet(lastPart);
+    std::string stays = backupStaysIn(lastPart);
+    if (parts.size() > 1) {
+        stays = pick("; záloha zůstává v částech ", "; the backup stays in its parts ",
+                     "; záloha zostáva v častiach ");
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            stays += (i > 0 ? ", " : "") + parts[i];
+    }
     return notBuilt() +
            std::string(pick(": archiv rozdělený na části nelze převést na jeden program",
                             ": an archive split into parts cannot become one program",
                             ": archív rozdelený na časti nemožno previesť na jeden program")) +
-           backupStaysIn(archive);
+           stays;
 }
 
 std::string failed(const std::string& reason, const std::string& archive) {

@@ -39,12 +39,21 @@ std::string partName(const std::string& stem, unsigned long number) {
 
 } // namespace
 
+std::vector<std::string> partsOfSet(const std::string& lastPart) {
+    const unsigned long last = lastPartNumber(lastPart);
+    if (last == 0)
+        return {lastPart};
+    const std::string stem = lastPart.substr(0, lastPart.rfind('.'));
+    std::vector<std::string> parts;
+    for (unsigned long number = 1; number <= last; ++number)
+        parts.push_back(partName(stem, number));
+    return parts;
+}
+
 ArchiveFiles archiveFiles(const std::string& archive, std::size_t limit) {
     ArchiveFiles result;
-    if (const unsigned long last = lastPartNumber(archive); last > 0) {
-        const std::string stem = archive.substr(0, archive.rfind('.'));
-        for (unsigned long number = 1; number <= last; ++number) {
-            const std::string part = partName(stem, number);
+    if (lastPartNumber(archive) > 0) {
+        for (const std::string& part : partsOfSet(archive)) {
             if (!isRegularFile(part))
                 continue;
             ++result.total;

@@ -18,6 +18,11 @@ struct ArchiveFiles {
     std::size_t total = 0;
 };
 
+// The names of every part of a set in numbered parts (name.001 ... name.NNN), given
+// its last part, whether or not they are at hand (a spanned set's parts lie on other
+// disks); any other name alone.
+std::vector<std::string> partsOfSet(const std::string& lastPart);
+
 // An archive in numbered parts goes by its last part (name.001 ... name.NNN): every
 // part of the set, in order. Any other name is taken as a pattern (matchingFiles).
 ArchiveFiles archiveFiles(const std::string& archive, std::size_t limit);

@@ -109,17 +109,24 @@ TEST_F(SelfExtractorStepTest, DamagedArchiveKeepsItselfAndTheEarlierProgram) {
     EXPECT_EQ(std::distance(fs::directory_iterator(target), fs::directory_iterator()), 2);
 }
 
-TEST_F(SelfExtractorStepTest, SplitArchiveSkipsTheProgram) {
-    noise("noise.bin", 30000);
+// Every part is stored and named in both logs; the run did not leave the program the
+// profile asks for, so it is incomplete.
+TEST_F(SelfExtractorStepTest, SplitArchiveSkipsTheProgramAndNamesEveryPart) {
+    noise("noise.bin", 50000);
     profile.SplitMode = 1;
     profile.FirstPartSize = 20000;
     profile.NextPartSize = 20000;
-    ASSERT_TRUE(run());
-    EXPECT_EQ(backup.lastOutcome().archive, archive("P.002"));
+    EXPECT_EQ(backup.RunBackup(profile, 0), RunResult::Incomplete);
+    EXPECT_EQ(backup.lastOutcome().archive, archive("P.003"));
     EXPECT_TRUE(fs::exists(archive("P.001")));
+    EXPECT_TRUE(fs::exists(archive("P.002")));
     EXPECT_FALSE(fs::exists(archive("P.exe")));
-    ASSERT_EQ(backup.lastOutcome().warnings.size(), 1u);
-    EXPECT_THAT(protocol(), HasSubstr("archiv rozdělený na části nelze převést na jeden program"));
+    const std::string line = "Samorozbalovací archiv nebyl vytvořen: archiv rozdělený na části "
+                             "nelze převést na jeden program; záloha zůstává v částech " +
+                             archive("P.001") + ", " + archive("P.002") + ", " + archive("P.003");
+    EXPECT_EQ(backup.lastOutcome().warnings, std::vector<std::string>{line});
+    EXPECT_THAT(protocol(), HasSubstr(line + "\r\n"));
+    EXPECT_THAT(readWholeFile(program + "/P.log"), HasSubstr(line + "\r\n"));
 }
 
 // Through the main window's runs: the stub path given to them, and the restore that

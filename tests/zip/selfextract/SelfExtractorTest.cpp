@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "TestPaths.h"
+#include "support/Unreadable.h"
 #include "platform/FileStream.h"
 #include "zip/selfextract/TSFXConfig.h"
 #include "zip/support/ZipReaderTestSupport.h"
@@ -135,7 +136,8 @@ TEST_F(SelfExtractor, OverwriteModeAndUserOptionsOfTheBlock) {
     const std::string exe = build(config);
     t.write("dest/text.txt", "mine");
     std::string out;
-    EXPECT_EQ(run("'" + exe + "'", &out), 0) << out;
+    // The file kept is one not extracted.
+    EXPECT_EQ(run("'" + exe + "'", &out), 1) << out;
     EXPECT_EQ(test::fileBytes(t.file("dest/text.txt")), "mine");
     EXPECT_EQ(test::fileBytes(t.file("dest/sub/deeper/c.txt")), "ccc");
     // The block does not let the user change the mode or choose files.
@@ -157,6 +159,80 @@ TEST_F(SelfExtractor, OverwriteModeAndUserOptionsOfTheBlock) {
     EXPECT_EQ(test::fileBytes(t.file("dest/text.txt")), std::string(20000, 't'));
     EXPECT_TRUE(std::filesystem::exists(t.file("dest/ran-in-here")));
     EXPECT_EQ(run("'" + exe + "' -n other", &out), 2) << out; // the command must run
+}
+
+// The environment's language, whatever the test's own environment says.
+std::string in(const std::string& lang) {
+    return "env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=" + lang + " ";
+}
+
+// Files are counted, not directories; files not extracted are counted and named with
+// their reason, in the user's language, and the exit status says whether all came out.
+TEST_F(SelfExtractor, SaysInTheUsersLanguageWhatWasAndWasNotExtracted) {
+    TSFXConfig config;
+    config.SetUserCanChangeOverwrite(true);
+    const std::string exe = "'" + build(config, "heslo") + "'";
+    std::string out;
+    EXPECT_EQ(run(in("C") + exe + " -p heslo -y dest", &out), 0) << out;
+    EXPECT_NE(out.find("Files extracted to dest: 5\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("not extracted"), std::string::npos) << out;
+
+    const struct {
+        const char* environment;
+        const char* counts;
+        const char* failure;
+    } languages[] = {
+        {"en_GB.UTF-8", "Files extracted to wrong: 0\nFiles not extracted: 5 (",
+         "Not extracted: sub/deeper/c.txt: Wrong password\n"},
+        {"cs_CZ.UTF-8", "Soubory rozbalené do wrong: 0\nSoubory, které nebyly rozbaleny: 5 (",
+         "Nerozbaleno: sub/deeper/c.txt: Chybné heslo\n"},
+        {"de_DE.UTF-8 LANGUAGE=fr:sk", "Súbory rozbalené do wrong: 0\nSúbory, ktoré neboli "
+                                       "rozbalené: 5 (",
+         "Nerozbalené: sub/deeper/c.txt: Nesprávne heslo\n"},
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.environment);
+        out.clear();
+        EXPECT_EQ(run(in(language.environment) + exe + " -p wrong -y wrong", &out), 1);
+        EXPECT_NE(out.find(language.counts), std::string::npos) << out;
+        EXPECT_NE(out.find(language.failure), std::string::npos) << out;
+    }
+
+    // Files kept by the overwrite mode, or by the answer "no", were not extracted.
+    t.write("dest/text.txt", "mine");
+    out.clear();
+    EXPECT_EQ(run(in("en_US.UTF-8") + exe + " -p heslo -o never -y dest", &out), 1);
+    EXPECT_NE(out.find("Not extracted: text.txt: the file exists and was kept as it is\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Files extracted to dest: 0\nFiles not extracted: 5 ("), std::string::npos)
+        << out;
+    out.clear();
+    EXPECT_EQ(run(in("cs_CZ.UTF-8") + exe + " -p heslo -o ask -y dest", &out, "n\nv\n"), 1);
+    EXPECT_NE(out.find("Soubory rozbalené do dest: 4\nSoubory, které nebyly rozbaleny: 1 ("),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find(": soubor už existuje a zůstal, jak byl\n"), std::string::npos) << out;
+    EXPECT_TRUE(test::fileBytes(t.file("dest/text.txt")) == std::string(20000, 't')); // "v": all
+}
+
+// A destination that cannot be made is told with the system's reason.
+TEST_F(SelfExtractor, ADestinationThatCannotBeMadeSaysWhy) {
+    TSFXConfig config;
+    const std::string exe = build(config);
+    ASSERT_EQ(::mkdir(t.file("locked").c_str(), 0555), 0);
+    std::string command = in("sk_SK.UTF-8");
+    for (const std::string& word : test::withoutPermissionOverride(exe))
+        command += "'" + word + "' ";
+    std::string out;
+    EXPECT_EQ(run(command + "-y locked/new/dir", &out), 1);
+    EXPECT_NE(out.find("Nie je možné vytvoriť adresár locked/new: prístup zamietnutý"),
+              std::string::npos)
+        << out;
+    t.write("file", "");
+    EXPECT_EQ(run(command + "-y file/dir", &out), 1);
+    EXPECT_NE(out.find("Nie je možné vytvoriť adresár file: nie je to adresár"), std::string::npos)
+        << out;
 }
 
 TEST_F(SelfExtractor, MissingStubLeavesTheZipIntact) {
