@@ -1,6 +1,7 @@
 #include "app/core/main/CommandLine.h"
 
 #include <charconv>
+#include <string_view>
 
 namespace kd {
 namespace {
@@ -22,8 +23,7 @@ int delayMinutes(std::string_view text) {
     return static_cast<int>(value > kMaxMinutes ? kMaxMinutes : value);
 }
 
-} // namespace
-
+// Letters A-Z to a-z; everything else unchanged.
 std::string lowerAscii(std::string_view text) {
     std::string lower(text);
     for (char& c : lower)
@@ -32,6 +32,8 @@ std::string lowerAscii(std::string_view text) {
     return lower;
 }
 
+} // namespace
+
 CommandLine CommandLine::parse(const std::string& programPath,
                                const std::vector<std::string>& arguments) {
     CommandLine line;
@@ -39,12 +41,10 @@ CommandLine CommandLine::parse(const std::string& programPath,
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string argument = lowerAscii(arguments[i]);
         const std::string next = i + 1 < arguments.size() ? arguments[i + 1] : std::string();
-        if (argument == "a") {
-            line.RunSwitch = true;
-            line.RunProfileName = lowerAscii(next);
-        } else if (argument == "o") {
-            line.RestoreSwitch = true;
-            line.RestoreProfileName = lowerAscii(next);
+        if (argument == "a" || argument == "o") {
+            const bool restore = argument == "o";
+            (restore ? line.RestoreSwitch : line.RunSwitch) = true;
+            line.ProfileSwitches.push_back({restore, next});
         } else if (argument == "s") {
             line.DelaySwitch = true;
             line.DelayMinutes = delayMinutes(next);

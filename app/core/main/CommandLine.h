@@ -1,6 +1,5 @@
 #pragma once
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace kd {
@@ -10,14 +9,22 @@ namespace kd {
 //   o <name>  restore the profile and end the program,
 //   s <n>     first schedule check n minutes after the start (0 when n is no number),
 //   1         the program was started with the system.
-// Switch letters and profile names match in any letter case (A-Z only).
+// Switch letters match in any letter case (A-Z only); "a" and "o" may come several
+// times, each naming a profile (matched as sameProfileName does).
 struct CommandLine {
-    bool RunSwitch = false;
-    bool RestoreSwitch = false;
+    // One "a" or "o" with the profile name after it, as typed (empty when none follows).
+    struct ProfileSwitch {
+        bool restore = false;
+        std::string name;
+
+        bool operator==(const ProfileSwitch&) const = default;
+    };
+
+    bool RunSwitch = false;     // some "a" was given
+    bool RestoreSwitch = false; // some "o" was given
     bool DelaySwitch = false;
-    std::string RunProfileName;     // lower-cased
-    std::string RestoreProfileName; // lower-cased
-    int DelayMinutes = 0;           // never negative
+    std::vector<ProfileSwitch> ProfileSwitches; // every "a" and "o", in the order given
+    int DelayMinutes = 0;                       // never negative
     bool StartedWithSystem = false; // some argument, the program path included, is "1"
 
     // programPath is argument 0; arguments are the rest, in order. Every argument is
@@ -25,8 +32,5 @@ struct CommandLine {
     static CommandLine parse(const std::string& programPath,
                              const std::vector<std::string>& arguments);
 };
-
-// Letters A-Z to a-z; everything else unchanged.
-std::string lowerAscii(std::string_view text);
 
 } // namespace kd

@@ -2,6 +2,7 @@
 
 #include "app/core/logs/LastRunStamp.h"
 #include "app/core/main/MainMessages.h"
+#include "app/core/profiles/ProfileName.h"
 #include "app/core/profiles/ProfileTexts.h"
 #include "app/core/settings/BuiltInAdverts.h"
 #include "app/core/settings/SettingsFile.h"
@@ -105,10 +106,8 @@ void MainState::FormActivate() {
         ListEnter();
     }
     view_.ShowBusy();
-    if (commandLine.RunSwitch)
-        processSwitch(commandLine.RunProfileName, false);
-    if (commandLine.RestoreSwitch)
-        processSwitch(commandLine.RestoreProfileName, true);
+    for (const CommandLine::ProfileSwitch& profileSwitch : commandLine.ProfileSwitches)
+        processSwitch(profileSwitch);
     view_.ShowReady();
     view_.showProfilePage();
     view_.startTimers();
@@ -119,14 +118,15 @@ void MainState::FormActivate() {
     }
 }
 
-void MainState::processSwitch(const std::string& name, bool restore) {
-    if (runSwitch(name, restore)) {
+void MainState::processSwitch(const CommandLine::ProfileSwitch& profileSwitch) {
+    if (runSwitch(profileSwitch)) {
         requestTerminate();
         return;
     }
-    const int after = restore ? main_msg::NotFoundRestore : main_msg::NotFoundRun;
+    const int after = profileSwitch.restore ? main_msg::NotFoundRestore : main_msg::NotFoundRun;
     ui_.messageBox(
-        ResourceStrings.GetText(main_msg::NotFoundBefore) + name + ResourceStrings.GetText(after),
+        ResourceStrings.GetText(main_msg::NotFoundBefore) + profileSwitch.name +
+            ResourceStrings.GetText(after),
         ResourceStrings.GetText(profile_msg::WarningCaption), MsgButtons::Ok, MsgIcon::Warning);
     ExitStatus = 1;
     // Without a display nobody could pick another profile: end instead of waiting.
@@ -134,11 +134,12 @@ void MainState::processSwitch(const std::string& name, bool restore) {
         requestTerminate();
 }
 
-bool MainState::runSwitch(const std::string& name, bool restore) {
+bool MainState::runSwitch(const CommandLine::ProfileSwitch& profileSwitch) {
+    const bool restore = profileSwitch.restore;
     // The runs may reorder the list; walk the records that matched at the start.
     std::vector<const TObjektZal*> matches;
     for (int row = 0; row < profiles.count(); ++row)
-        if (lowerAscii(profiles.record(row).Name) == name)
+        if (sameProfileName(profiles.record(row).Name, profileSwitch.name))
             matches.push_back(&profiles.record(row));
     for (const TObjektZal* match : matches) {
         const int row = profiles.rowOf(match);

@@ -25,7 +25,8 @@ public:
     void FormCreate(const CommandLine& commandLine);
 
     // The first activation, queued once the window shows; later calls do nothing.
-    // Loads every profile file, runs the "a" and "o" switches, leaves the ready state,
+    // Loads every profile file, runs the "a" and "o" switches in the order given,
+    // leaves the ready state,
     // starts the timers and hides the window when the settings ask for it. A profile
     // that cannot be loaded and a run that fails are reported, and start-up goes on.
     void FormActivate();
@@ -77,17 +78,17 @@ public:
     bool AdminPasswordEntered = false;
     bool ProfileUnlocked = false;
     bool TerminateRequested = false;
-    // The program's exit status after the "a", "o" or "1" start: 1 when a run failed,
-    // else 2 when a run left files out (each named in the logs), else 0; so that a
-    // script or scheduler calling the program can tell.
+    // The program's exit status after the "a", "o" or "1" start: 1 when a run failed
+    // (or a profile named was not found), else 2 when a run left files out (each named
+    // in the logs), else 0; so that a script or scheduler calling the program can tell.
     int ExitStatus = 0;
 
 private:
-    // The "a" or "o" switch: the run for every row of that name, then the end of the
-    // program; a box when no row has the name.
-    void processSwitch(const std::string& name, bool restore);
+    // One "a" or "o" switch: the run of the profile of that name, then the end of the
+    // program; a box when no profile has the name.
+    void processSwitch(const CommandLine::ProfileSwitch& profileSwitch);
     // Runs the switch's run for every row of that name; false when no row matched.
-    bool runSwitch(const std::string& name, bool restore);
+    bool runSwitch(const CommandLine::ProfileSwitch& profileSwitch);
     void requestTerminate();
     // Asks for the password; true when the answer equals it exactly. A wrong or
     // cancelled answer is reported with the message wrongMessage.

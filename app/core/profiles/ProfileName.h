@@ -25,7 +25,12 @@ ProfileNameProblem checkProfileName(std::string_view name,
 std::string profileNameProblemText(ProfileNameProblem problem, std::string_view name,
                                    std::string_view languageCode);
 
-// Profile names compare as the command line's names do: letters A-Z equal to a-z.
+// Profile names compare without regard to letter case: "Účetnictví", "ÚČETNICTVÍ" and
+// "účetnictví" are one name. Every letter of Latin-1 and Latin Extended-A (those of
+// Czech, Slovak and English among them) is case-folded as Unicode folds it; a name
+// that is not UTF-8 folds A-Z only.
 bool sameProfileName(std::string_view a, std::string_view b);
+// The name as sameProfileName compares it.
+std::string foldedProfileName(std::string_view name);
 
 } // namespace kd

@@ -12,29 +12,39 @@ CommandLine parse(std::vector<std::string> arguments, const std::string& program
 
 } // namespace
 
+using Switches = std::vector<CommandLine::ProfileSwitch>;
+
 TEST(CommandLineTest, RunAndRestoreSwitchesInAnyLetterCase) {
     const CommandLine run = parse({"A", "Účetnictví-DATA"});
     EXPECT_TRUE(run.RunSwitch);
     EXPECT_FALSE(run.RestoreSwitch);
-    // Only A-Z are lower-cased; other letters stay as typed.
-    EXPECT_EQ(run.RunProfileName, "Účetnictví-data");
+    // The name as typed: messages show it so, and the profiles match it in any case.
+    EXPECT_EQ(run.ProfileSwitches, (Switches{{false, "Účetnictví-DATA"}}));
 
     const CommandLine restore = parse({"x", "O", "Mzdy"});
     EXPECT_TRUE(restore.RestoreSwitch);
-    EXPECT_EQ(restore.RestoreProfileName, "mzdy");
+    EXPECT_EQ(restore.ProfileSwitches, (Switches{{true, "Mzdy"}}));
     EXPECT_FALSE(restore.RunSwitch);
+}
+
+TEST(CommandLineTest, EverySwitchIsKeptInTheOrderGiven) {
+    const CommandLine line = parse({"a", "P1", "o", "P2", "A", "P3", "a", "P1"});
+    EXPECT_TRUE(line.RunSwitch);
+    EXPECT_TRUE(line.RestoreSwitch);
+    EXPECT_EQ(line.ProfileSwitches,
+              (Switches{{false, "P1"}, {true, "P2"}, {false, "P3"}, {false, "P1"}}));
 }
 
 TEST(CommandLineTest, SwitchAsTheLastArgumentHasAnEmptyName) {
     const CommandLine line = parse({"a"});
     EXPECT_TRUE(line.RunSwitch);
-    EXPECT_EQ(line.RunProfileName, "");
+    EXPECT_EQ(line.ProfileSwitches, (Switches{{false, ""}}));
 }
 
 TEST(CommandLineTest, TheArgumentAfterASwitchIsASwitchToo) {
     // "a s" backs up the profile "s" and also sets the delay from the next argument.
     const CommandLine line = parse({"a", "s", "7"});
-    EXPECT_EQ(line.RunProfileName, "s");
+    EXPECT_EQ(line.ProfileSwitches, (Switches{{false, "s"}}));
     EXPECT_TRUE(line.DelaySwitch);
     EXPECT_EQ(line.DelayMinutes, 7);
     // A profile named "1" is also the started-with-the-system mark.

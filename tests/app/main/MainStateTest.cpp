@@ -80,7 +80,7 @@ TEST_F(MainStateTest, UnknownOrMissingProfileNameKeepsTheProgramOpen) {
     other.setRuns(runs);
     other.FormCreate(CommandLine::parse("kd", {"o", "Sklad"}));
     other.FormActivate();
-    EXPECT_EQ(ui.shown.back().text, "Nenalezeno označení \"sklad\", které si přejete obnovit");
+    EXPECT_EQ(ui.shown.back().text, "Nenalezeno označení \"Sklad\", které si přejete obnovit");
     EXPECT_TRUE(runs.restores.empty());
 }
 
@@ -92,6 +92,44 @@ TEST_F(MainStateTest, RestoreSwitchRestoresTheRowAndEndsTheProgram) {
     EXPECT_EQ(runs.restores, (std::vector<int>{1}));
     EXPECT_TRUE(state.TerminateRequested);
     EXPECT_TRUE(ui.shown.empty());
+}
+
+// A cron line naming several profiles runs each, in its order; the status is the worst.
+TEST_F(MainStateTest, EveryProfileNamedRunsInTheOrderGiven) {
+    writeProfile("archiv");
+    writeProfile("Mzdy");
+    writeProfile("Sklad");
+    runs.results["Mzdy"] = RunResult::Incomplete;
+    create({"a", "sklad", "o", "MZDY", "a", "Mzdy", "a", "archiv"});
+    state.FormActivate();
+    EXPECT_EQ(runs.order, (std::vector<std::string>{"a Sklad", "o 1", "a Mzdy", "a archiv"}));
+    EXPECT_EQ(state.ExitStatus, 2);
+    EXPECT_TRUE(state.TerminateRequested);
+    EXPECT_TRUE(ui.shown.empty());
+
+    // A name that matches nothing is told (as typed) and fails the call; the others run.
+    runs.order.clear();
+    runs.failingProfile = "archiv";
+    MainState other(ui, clock, dir.path(), view);
+    other.setRuns(runs);
+    other.FormCreate(CommandLine::parse("kd", {"a", "ÚČETNICTVÍ", "a", "Sklad", "a", "archiv"}));
+    other.FormActivate();
+    EXPECT_EQ(runs.order, (std::vector<std::string>{"a Sklad", "a archiv"}));
+    EXPECT_EQ(other.ExitStatus, 1);
+    EXPECT_TRUE(other.TerminateRequested);
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[0].text, "Nenalezeno označení \"ÚČETNICTVÍ\", které si přejete zálohovat");
+    EXPECT_EQ(ui.shown[1].text, "disk full");
+}
+
+TEST_F(MainStateTest, ProfileNamesMatchInAnyCaseOfCzechAndSlovakLetters) {
+    writeProfile("Účetnictví");
+    writeProfile("Ľudia");
+    create({"a", "účetnictví", "o", "ĽUDIA"});
+    state.FormActivate();
+    EXPECT_EQ(runs.order, (std::vector<std::string>{"a Účetnictví", "o 1"})); // rows by bytes
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(state.ExitStatus, 0);
 }
 
 TEST_F(MainStateTest, HidesOnlyWhenTheSettingsSaySo) {

@@ -45,6 +45,45 @@ TEST(ProfileName, ChecksTheNameBeforeItBecomesAFileName) {
               profileNameProblemText(ProfileNameProblem::Dot, "", "CZ"));
 }
 
+TEST(ProfileName, ComparesWithoutRegardToTheCaseOfCzechSlovakAndEnglishLetters) {
+    EXPECT_TRUE(sameProfileName("účetnictví", "Účetnictví"));
+    EXPECT_TRUE(sameProfileName("ÚČETNICTVÍ", "účetnictví"));
+    EXPECT_TRUE(sameProfileName("Žluťoučký kůň ďábelsky úpěl", "ŽLUŤOUČKÝ KŮŇ ĎÁBELSKY ÚPĚL"));
+    EXPECT_TRUE(sameProfileName("ľúbostná pieseň ĺ ŕ ä ô", "ĽÚBOSTNÁ PIESEŇ Ĺ Ŕ Ä Ô"));
+    EXPECT_TRUE(sameProfileName("Straße", "STRASSE"));
+    EXPECT_FALSE(sameProfileName("Data", "Dáta"));
+    EXPECT_FALSE(sameProfileName("Data", "Data2"));
+    EXPECT_EQ(checkProfileName("ÚČTY", {"účty"}), ProfileNameProblem::Clash);
+    // A name that is no UTF-8 (Windows-1250 bytes) still compares by A-Z.
+    EXPECT_TRUE(sameProfileName("\xDA\xE8ty", "\xDA\xE8TY"));
+}
+
+// Python's str.casefold() is the oracle, over every letter of both code pages with its
+// capital and small forms (those of the Latin blocks).
+TEST(ProfileName, FoldsEveryLetterOfTheCodePagesAsUnicodeDoes) {
+    std::string table;
+    ASSERT_EQ(0, kd::test::runCommand(
+                     "python3 -c \"\nfor cp in ('cp1250', 'cp852'):\n"
+                     "  for b in range(256):\n"
+                     "    c = bytes([b]).decode(cp, 'replace')\n"
+                     "    if c.isalpha():\n"
+                     "      for x in (c, c.upper(), c.lower()):\n"
+                     "        if max(map(ord, x)) < 0x180:\n"
+                     "          print(x + '\\t' + x.casefold())\n\"",
+                     &table));
+    int letters = 0;
+    for (std::size_t start = 0; start < table.size();) {
+        const std::size_t end = table.find('\n', start);
+        const std::string line = table.substr(start, end - start);
+        start = end + 1;
+        const std::size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos);
+        EXPECT_EQ(foldedProfileName(line.substr(0, tab)), line.substr(tab + 1)) << line;
+        ++letters;
+    }
+    EXPECT_GT(letters, 3 * 120);
+}
+
 TEST(ProfileRename, WritesTheNewFileMovesTheStampAndRemovesTheOldFile) {
     TempDir dir;
     SaveProfile(profile("Old"), dir.path());

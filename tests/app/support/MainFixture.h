@@ -49,6 +49,7 @@ class RecordingRuns : public MainWindowRuns {
 public:
     RunResult RunBackup(TObjektZal& profile, int) override {
         backups.push_back(profile.Name);
+        order.push_back("a " + profile.Name);
         if (profile.Name == failingProfile)
             throw Exception("disk full");
         const auto given = results.find(profile.Name);
@@ -56,9 +57,11 @@ public:
     }
     RunResult RestoreBackup(int row) override {
         restores.push_back(row);
+        order.push_back("o " + std::to_string(row));
         return restoreResult;
     }
 
+    std::vector<std::string> order; // "a <name>" and "o <row>", as asked
     std::vector<std::string> backups;
     std::vector<int> restores;
     std::string failingProfile;
