@@ -78,7 +78,11 @@ void ObjectClassRegistry::Add(const std::string& name, tRegisterRec record) {
     const std::lock_guard lock(r.mutex);
     if (!r.classes)
         throw Exception("The class registry does not exist before start-up or after the end");
-    r.classes->emplace(name.substr(0, MaxClassNameLength), std::move(record));
+    const std::string key = name.substr(0, MaxClassNameLength);
+    const std::type_index type = record.ObjectType;
+    const auto [present, added] = r.classes->emplace(key, std::move(record));
+    if (!added && present->second.ObjectType != type)
+        throw EClassNotFound("Class <" + key + "> is registered for another class already");
 }
 
 tRegisterRec ObjectClassRegistry::RecordFor(const std::string& name, const std::type_info& listType,

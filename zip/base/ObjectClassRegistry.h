@@ -42,8 +42,10 @@ struct tRegisterRec {
 // caller registers their class.
 class ObjectClassRegistry {
 public:
-    // Registers class U, living in lists of ListItem (U itself or a base of it). A
-    // name already present keeps its first entry.
+    // Registers class U, living in lists of ListItem (U itself or a base of it).
+    // Registering U again changes nothing; another class whose name matches one
+    // present (letter case aside, as far as a stream carries it) raises
+    // EClassNotFound, since a stream could not tell the two apart.
     template <class U, class ListItem = U>
     static void Register(std::function<void(U&, Stream&)> load,
                          std::function<void(const U&, Stream&)> store) {
@@ -76,13 +78,17 @@ public:
 
     // Writes the object's class name and lets its store procedure write the object.
     // EClassNotFound "Nil Source Class!" for no object, "Source Class <name> not
-    // registered" for an unknown class.
+    // registered" for a class not registered itself (whatever is registered under its
+    // name).
     template <class T> static void WriteObject(const T* object, Stream& stream) {
         if (!object)
             throw EClassNotFound("Nil Source Class!");
-        const std::string name = ClassNameOf(typeid(*object)).substr(0, MaxClassNameLength);
-        const tRegisterRec record =
-            RecordFor(name, typeid(T), "Source Class <" + name + "> not registered");
+        const std::type_info& type = typeid(*object);
+        const std::string name = ClassNameOf(type).substr(0, MaxClassNameLength);
+        const std::string whenMissing = "Source Class <" + name + "> not registered";
+        const tRegisterRec record = RecordFor(name, typeid(T), whenMissing);
+        if (record.ObjectType != std::type_index(type))
+            throw EClassNotFound(whenMissing);
         WriteClassName(name, stream);
         record.Store(object, stream);
     }

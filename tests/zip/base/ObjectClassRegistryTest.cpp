@@ -59,7 +59,53 @@ struct RecordingFiler : TFiler {
     }
 };
 
+// Classes of one short name in two places, living in lists of one base.
+struct Shape {
+    virtual ~Shape() = default;
+};
+namespace one {
+struct Item : Shape {
+    std::string text = "one";
+};
+} // namespace one
+namespace two {
+struct Item : Shape {
+    int number = 2;
+};
+struct item : Shape {};
+} // namespace two
+
+template <class ItemClass> void registerItem(std::string* stored = nullptr) {
+    ObjectClassRegistry::Register<ItemClass, Shape>(
+        [](ItemClass&, Stream&) {},
+        [stored](const ItemClass&, Stream&) {
+            if (stored)
+                *stored = typeid(ItemClass).name();
+        });
+}
+
 } // namespace
+
+TEST(ObjectClassRegistry, AClassOfANameTakenIsRefusedAndOnlyTheRegisteredClassIsStored) {
+    const ObjectClassRegistryLifetime registry;
+    std::string stored;
+    registerItem<one::Item>(&stored);
+    registerItem<one::Item>(&stored); // the same class again changes nothing
+    EXPECT_EQ(classErrorOf([] { registerItem<two::Item>(); }),
+              "Class <Item> is registered for another class already");
+    EXPECT_EQ(classErrorOf([] { registerItem<two::item>(); }),
+              "Class <item> is registered for another class already");
+
+    // An object of the class not registered is refused before any procedure runs.
+    TObjectList<Shape> list;
+    list.Add(std::make_shared<two::Item>());
+    MemoryStream out;
+    EXPECT_EQ(classErrorOf([&] { list.SaveToStream(out); }), "Source Class <Item> not registered");
+    EXPECT_EQ(stored, "");
+    list.Put(0, std::make_shared<one::Item>());
+    list.SaveToStream(out);
+    EXPECT_EQ(stored, typeid(one::Item).name());
+}
 
 TEST(ObjectClassRegistry, ListsOfUnregisteredObjectsAreRefusedByName) {
     const ObjectClassRegistryLifetime registry;
