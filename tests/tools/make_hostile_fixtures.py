@@ -10,8 +10,8 @@ Usage: make_hostile_fixtures.py OUTPUT_DIR
   into the next entry's data; the last entry (kernel.bin) stands alone.
 - duplicate-local-offsets.zip: three stored entries whose second central record
   points at the first entry's local header.
-- overlong-name.zip: an entry whose Windows-1250 name decodes to more than 65535
-  bytes of UTF-8, before a sound entry.
+- overlong-name.zip: an entry made on Windows (NTFS) whose Windows-1250 name decodes
+  to more than 65535 bytes of UTF-8, before a sound entry.
 - aes-encrypted.zip: a WinZip AES entry (method 99, extra field 0x9901) beside a
   stored one.
 - truncated-final-entry-complete-data.zip: local headers and data only (no
@@ -51,14 +51,14 @@ def end_record(count, size, offset):
     return struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, count, count, size, offset, 0)
 
 
-def archive(entries):
+def archive(entries, host=3):
     """entries: (name, method, data as stored, uncompressed bytes[, flags, extra])."""
     out, central = bytearray(), bytearray()
     for name, method, stored, plain, *more in entries:
         flags, extra = (more + [0, b""])[:2] if more else (0, b"")
         crc = zlib.crc32(plain)
         central += central_header(name, method, crc, len(stored), len(plain), len(out),
-                                  flags, extra)
+                                  flags, extra, host)
         out += local_header(name, method, crc, len(stored), len(plain), flags, extra) + stored
     return bytes(out + central + end_record(len(entries), len(central), len(out)))
 
@@ -99,7 +99,7 @@ def duplicate_offsets():
 
 
 def overlong_name():
-    return archive([(b"\x9a" * 40000, 0, b"long", b"long"), (b"ok.txt", 0, b"ok", b"ok")])
+    return archive([(b"\x9a" * 40000, 0, b"long", b"long"), (b"ok.txt", 0, b"ok", b"ok")], host=11)
 
 
 def aes_encrypted():

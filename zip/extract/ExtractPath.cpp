@@ -58,22 +58,19 @@ std::string ExtractPath::JoinedTo(const std::string& base) const {
 
 std::optional<ExtractPath> MakeExtractPath(std::string_view storedName, std::string_view rootDir,
                                            bool recreateDirs) {
-    const std::string name = WithForwardSlashes(storedName);
-    const std::size_t split = EntryFileNameStart(name);
-    std::string dir = name.substr(0, split);
+    const std::size_t split = EntryFileNameStart(storedName);
+    std::string_view dir = storedName.substr(0, split);
     ExtractPath path;
-    path.Name = name.substr(split);
+    path.Name = storedName.substr(split);
     if (path.Name == "." || path.Name == "..")
         return std::nullopt;
     if (!recreateDirs)
         return path;
-    const std::string root = WithForwardSlashes(rootDir);
-    if (!root.empty() && startsWithNoCase(dir, root))
-        dir.erase(0, root.size());
-    std::string_view rest = dir;
-    if (hasDrive(rest))
-        rest.remove_prefix(2);
-    if (!appendComponents(rest, path.Dirs))
+    if (!rootDir.empty() && startsWithNoCase(dir, rootDir))
+        dir.remove_prefix(rootDir.size());
+    if (hasDrive(dir))
+        dir.remove_prefix(2);
+    if (!appendComponents(dir, path.Dirs))
         return std::nullopt;
     return path;
 }
@@ -81,7 +78,7 @@ std::optional<ExtractPath> MakeExtractPath(std::string_view storedName, std::str
 bool NamesNothing(std::string_view storedName) {
     if (hasDrive(storedName))
         storedName.remove_prefix(2);
-    return storedName.find_first_not_of("/\\") == std::string_view::npos;
+    return storedName.find_first_not_of('/') == std::string_view::npos;
 }
 
 bool ExtractMaskMatches(std::string_view mask, std::string_view storedName) {

@@ -1,6 +1,7 @@
 #include "zip/format/EntryName.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/CodePage.h"
 #include "zip/format/ZipRecords.h"
@@ -9,44 +10,60 @@ namespace kd {
 
 namespace {
 
+constexpr std::string_view kHere = "./";
+
 bool isAscii(std::string_view s) {
     return std::all_of(s.begin(), s.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-bool dosHost(std::uint16_t versionMadeBy) {
-    return HostOf(versionMadeBy) == kHostMsDos;
+bool unixHost(std::uint16_t versionMadeBy) {
+    return HostOf(versionMadeBy) == kHostUnix;
+}
+
+// A name some readers would split at its "\": one without "/".
+bool backslashOnly(std::string_view name) {
+    return name.find('\\') != std::string_view::npos && name.find('/') == std::string_view::npos;
+}
+
+std::string decodeText(std::string_view stored, std::uint16_t flags, std::uint16_t versionMadeBy) {
+    if ((flags & kFlagUtf8Name) || isAscii(stored))
+        return std::string(stored);
+    if (HostOf(versionMadeBy) == kHostMsDos)
+        return toUtf8(stored, CodePage::Cp852);
+    return isValidUtf8(stored) ? std::string(stored) : toUtf8(stored, CodePage::Cp1250);
 }
 
 } // namespace
 
 std::string DecodeEntryName(std::string_view stored, std::uint16_t flags,
                             std::uint16_t versionMadeBy) {
-    if ((flags & kFlagUtf8Name) || isAscii(stored))
+    if (unixHost(versionMadeBy)) {
+        if (stored.starts_with(kHere) && backslashOnly(stored.substr(kHere.size())))
+            stored.remove_prefix(kHere.size());
         return std::string(stored);
-    if (dosHost(versionMadeBy))
-        return toUtf8(stored, CodePage::Cp852);
-    return isValidUtf8(stored) ? std::string(stored) : toUtf8(stored, CodePage::Cp1250);
+    }
+    std::string name = decodeText(stored, flags, versionMadeBy);
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return name;
 }
 
 StoredName EncodeEntryName(std::string_view name, std::uint16_t versionMadeBy) {
-    if (isAscii(name))
-        return {std::string(name), false};
-    if (dosHost(versionMadeBy) && isValidUtf8(name))
-        if (auto oem = fromUtf8(name, CodePage::Cp852))
-            return {std::move(*oem), false};
-    return {std::string(name), true};
+    StoredName stored{std::string(name), false};
+    if (!isAscii(name) && isValidUtf8(name)) {
+        std::optional<std::string> oem;
+        if (HostOf(versionMadeBy) == kHostMsDos)
+            oem = fromUtf8(name, CodePage::Cp852);
+        stored = oem ? StoredName{std::move(*oem), false} : StoredName{std::string(name), true};
+    }
+    if (unixHost(versionMadeBy) && backslashOnly(name))
+        stored.bytes.insert(0, kHere);
+    return stored;
 }
 
 std::size_t EntryFileNameStart(std::string_view name) {
-    const auto separator = name.find_last_of("/\\");
+    const auto separator = name.rfind('/');
     return separator == std::string_view::npos ? 0 : separator + 1;
-}
-
-std::string WithForwardSlashes(std::string_view name) {
-    std::string result(name);
-    std::replace(result.begin(), result.end(), '\\', '/');
-    return result;
 }
 
 } // namespace kd

@@ -4,12 +4,18 @@
 #include <string>
 #include <string_view>
 
-// How entry names are stored: the program holds them as UTF-8.
+// How entry names are stored. The program holds a name with "/" between its
+// directories: UTF-8 text, or the bytes of a Linux name that is not valid UTF-8.
 namespace kd {
 
-// Decodes a stored name: UTF-8 when the flags carry the UTF-8 bit; CP852 when the
-// host byte (high byte of version-made-by; 0 for local headers) is 0 (MS-DOS);
-// otherwise UTF-8 when the bytes are valid UTF-8, else Windows-1250.
+// Decodes a stored name (host: the high byte of version-made-by; 0 for local
+// headers):
+// - UTF-8 when the flags carry the UTF-8 bit;
+// - made on Unix: the bytes as they are, whatever their encoding (as unzip takes
+//   them on Linux), "\" part of the name, and the "./" EncodeEntryName put in front
+//   of a name with "\" taken off again;
+// - made on MS-DOS: CP852; on any other host: UTF-8 when valid, else Windows-1250;
+// - on every host but Unix "\" separates directories as "/" does.
 std::string DecodeEntryName(std::string_view stored, std::uint16_t flags,
                             std::uint16_t versionMadeBy);
 
@@ -18,19 +24,17 @@ struct StoredName {
     bool utf8 = false; // the UTF-8 flag bit must be set
 };
 
-// Encodes a name for storing: ASCII as it is; CP852 when every character has a CP852
-// byte and the host byte is 0 (a reader takes names of other hosts for UTF-8 or
-// Windows-1250); else UTF-8 with the flag. Bytes that are not valid UTF-8 (a Linux
-// file name in another encoding) are kept as they are, with the flag.
+// Encodes a held name for storing: ASCII as it is; bytes that are not valid UTF-8 (a
+// Linux name in a legacy encoding) as they are, without the flag, for an entry made
+// on Unix; CP852 when every character has a CP852 byte and the host is MS-DOS; else
+// UTF-8 with the flag. A name made on Unix holding "\" but no "/" gets "./" in
+// front: readers that take "\" for a separator in a name without "/" (libarchive)
+// then keep it whole, and every reader drops the "./".
 StoredName EncodeEntryName(std::string_view name, std::uint16_t versionMadeBy);
 
-// Where the file name begins in a stored name: behind its last "/" or "\" (archives
-// from Windows separate with either). ":" is no separator: Linux file names hold it.
-// Every split of a name into directory and file name goes through here, so that
-// listing, sorting and extracting agree.
+// Where the file name begins in a held name: behind its last "/". Neither "\" nor
+// ":" separates: Linux file names hold both. Every split of a name into directory
+// and file name goes through here, so that listing, sorting and extracting agree.
 std::size_t EntryFileNameStart(std::string_view name);
-
-// The name with every "\" turned into "/", the separator the program holds.
-std::string WithForwardSlashes(std::string_view name);
 
 } // namespace kd

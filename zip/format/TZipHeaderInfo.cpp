@@ -109,7 +109,7 @@ void TZipHeaderInfo::SetFullName(std::string_view name) {
 void TZipHeaderInfo::setReadName(std::string stored) {
     // Not encoded again: a name that decodes to more than a header can hold is kept
     // for the reader to refuse that entry alone.
-    const std::string name = WithForwardSlashes(DecodeEntryName(stored, Flags, VersionMadeBy));
+    const std::string name = DecodeEntryName(stored, Flags, VersionMadeBy);
     const std::size_t split = EntryFileNameStart(name);
     directory_ = name.substr(0, split);
     fileName_ = name.substr(split);

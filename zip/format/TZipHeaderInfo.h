@@ -11,14 +11,15 @@ namespace kd {
 
 // One archive entry: the fields of its local and central headers in memory.
 //
-// Names are UTF-8 and split by EntryFileNameStart: Directory() is "" or ends with "/",
+// Names are held as DecodeEntryName gives them (UTF-8, or the bytes of a Linux name
+// made on Unix) and split by EntryFileNameStart: Directory() is "" or ends with "/",
 // FileName() is the rest (empty for a directory entry). A "\" read from an archive is
-// held as "/". On disk they are stored as
-// EncodeEntryName says (CP852 or UTF-8 with flag bit 11); NameLength counts the
-// stored bytes: as read when the entry came from an archive, as the setters and the
-// writers compute it otherwise. Writing a header stores a name read from an archive
-// as it was read (bytes and flag bit 11) until it is changed; any other name in its
-// current encoding, bringing NameLength and flag bit 11 up to date.
+// held as "/" unless the entry was made on Unix. On disk they are stored as
+// EncodeEntryName says (as they are, CP852, or UTF-8 with flag bit 11); NameLength
+// counts the stored bytes: as read when the entry came from an archive, as the setters
+// and the writers compute it otherwise. Writing a header stores a name read from an
+// archive as it was read (bytes and flag bit 11) until it is changed; any other name
+// in its current encoding, bringing NameLength and flag bit 11 up to date.
 //
 // Comments are bytes as stored, loaded on demand by the reader: CommentLength is the
 // stored length even while Comment() is not loaded.

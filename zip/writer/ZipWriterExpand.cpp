@@ -4,7 +4,6 @@
 #include <cstring>
 #include <sys/stat.h>
 
-#include "platform/CodePage.h"
 #include "platform/TempFileBeside.h"
 #include "zip/base/TDirSearch.h"
 #include "zip/writer/TZipWriter.h"
@@ -55,12 +54,9 @@ StoredPath TZipWriter::storedNameOf(const std::string& name) const {
 }
 
 void TZipWriter::storedNameOf(std::string_view name, StoredPath& stored) const {
+    // The bytes of the file's name as they are, valid UTF-8 or not: the entry is made
+    // on Unix, and a restore gives the same name back.
     StoredEntryName(name, {RootDir(), storePaths_, relativePaths_}, stored);
-    // A file name that is not UTF-8 (a legacy encoding) is taken as Windows-1250,
-    // as names of other archives are read, so that the entry name stays valid text.
-    for (std::string* part : {&stored.Directory, &stored.FileName})
-        if (!isValidUtf8(*part))
-            *part = toUtf8(*part, CodePage::Cp1250);
 }
 
 void TZipWriter::expandFilesList(ZipWriterRun& run) {

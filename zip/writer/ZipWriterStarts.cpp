@@ -91,13 +91,7 @@ void TZipWriter::decideStart(ZipWriterRun& run, const std::string& name, std::si
     state.Made.ApplyTo(asked);
     asked.UncompressedSize = static_cast<std::uint32_t>(stamp.size);
     asked.InternalAttributes = 2; // text or binary: the compressor decides
-    // The name set in one piece, unless a "\" in the file name would split it elsewhere.
-    if (stored.FileName.find('\\') == std::string::npos) {
-        asked.SetFullName(question.FullName);
-    } else {
-        asked.SetDirectory(stored.Directory);
-        asked.SetFileName(stored.FileName);
-    }
+    asked.SetFullName(question.FullName);
     bool skip = false;
     {
         const ShownModified shown(sourceModified_, modified);

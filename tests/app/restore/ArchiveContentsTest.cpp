@@ -141,7 +141,9 @@ TEST_F(ArchiveContentsTest, NameCarriesEncryptionAndCommentMarks) {
 TEST_F(ArchiveContentsTest, NamesFromWindowsShowTheirPathInItsColumn) {
     ASSERT_EQ(0, runCommand("python3 -c 'import sys, zipfile\n"
                             "with zipfile.ZipFile(sys.argv[1], \"w\") as zf:\n"
-                            "    zf.writestr(\"dir\\\\sub\\\\file.txt\", \"x\")' " +
+                            "    info = zipfile.ZipInfo(\"dir\\\\sub\\\\file.txt\")\n"
+                            "    info.create_system = 0\n"
+                            "    zf.writestr(info, \"x\")' " +
                             dir.file("win.zip")));
     open("win.zip");
     const ContentsRow row = contentsRow(reader, 0);

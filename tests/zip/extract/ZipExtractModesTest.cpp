@@ -139,7 +139,12 @@ TEST_F(ZipExtractModes, AClosedDirectoryIsClosedOnlyAfterItsFilesAndSubdirectori
 }
 
 TEST_F(ZipExtractModes, EntriesStoredWithBackslashesExtractIntoTheirDirectories) {
-    makeZip({{"d\\e\\", ""}, {"d\\e\\f.txt", "inner"}, {"top\\", ""}, {"x\\y.txt", "y"}});
+    // Made on MS-DOS, where "\\" separates.
+    std::vector<PyEntry> entries{
+        {"d\\e\\", ""}, {"d\\e\\f.txt", "inner"}, {"top\\", ""}, {"x\\y.txt", "y"}};
+    for (PyEntry& entry : entries)
+        entry.dosHost = true;
+    makeZip(entries);
     EXPECT_EQ(zip_.ExtractArchive(), 4);
     EXPECT_TRUE(zip_.ExtractFailures().empty());
     EXPECT_TRUE(std::filesystem::is_directory(t_.file("dest/d/e")));

@@ -49,17 +49,23 @@ protected:
 } // namespace
 
 TEST_F(ZipExtractSafety, DotDotNamesAreRefusedAndAbsoluteNamesLandBelowTheDestination) {
+    // Made on MS-DOS, where "\\" separates; on Unix it is part of a name.
+    const auto windows = [](std::string name) {
+        return PyEntry{std::move(name), "x", false, 0, PyEntry().date, true};
+    };
     const auto events = extract({{"../evil1.txt", "x"},
                                  {"a/../../evil2.txt", "x"},
-                                 {"..\\evil3.txt", "x"},
+                                 windows("..\\evil3.txt"),
                                  {"../evildir/", ""},
                                  {"/abs/evil4.txt", "x"},
-                                 {"C:\\win\\evil5.txt", "x"},
+                                 windows("C:\\win\\evil5.txt"),
+                                 {"..\\unix.txt", "mine"},
                                  {"ok.txt", "fine"}});
     expectNothingOutside();
     EXPECT_FALSE(fs::exists("/abs/evil4.txt"));
     EXPECT_EQ(test::readFile(t_.file("work/dest/abs/evil4.txt")), "x");
     EXPECT_EQ(test::readFile(t_.file("work/dest/win/evil5.txt")), "x");
+    EXPECT_EQ(test::readFile(t_.file("work/dest/..\\unix.txt")), "mine");
     EXPECT_EQ(test::readFile(t_.file("work/dest/ok.txt")), "fine");
     const std::vector<std::string> refused = {"skip 5 0 evil1.txt", "skip 5 1 evil2.txt",
                                               "skip 5 2 evil3.txt", "skip 5 3 "};

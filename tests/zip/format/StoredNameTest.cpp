@@ -1,8 +1,10 @@
-// A header read from an archive and written again (an update copying an entry of a
-// damaged directory) keeps its name bytes and UTF-8 flag.
+// How entry names are stored and read back. A header read from an archive and written
+// again (an update copying an entry of a damaged directory) keeps its name bytes and
+// UTF-8 flag.
 #include <gtest/gtest.h>
 
 #include "platform/MemoryStream.h"
+#include "zip/format/EntryName.h"
 #include "zip/format/TZipHeaderInfo.h"
 #include "zip/format/ZipRecords.h"
 
@@ -30,4 +32,81 @@ TEST(StoredName, AHeaderWrittenAgainKeepsItsBytesUntilRenamed) {
     entry.WriteCentralHeader(out);
     EXPECT_EQ(entry.NameLength, 13);
     EXPECT_EQ(entry.Flags & kFlagUtf8Name, 0);
+}
+
+namespace {
+
+constexpr std::uint16_t kDos = 20, kNtfs = 11 << 8 | 20, kUnix = kMadeByUnix;
+
+struct DecodeCase {
+    const char* what;
+    std::string stored;
+    std::uint16_t flags;
+    std::uint16_t madeBy;
+    std::string held;
+};
+
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class DecodeEntryNameTest : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeEntryNameTest, GivesTheNameTheProgramHolds) {
+    const DecodeCase& c = GetParam();
+    EXPECT_EQ(DecodeEntryName(c.stored, c.flags, c.madeBy), c.held) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, DecodeEntryNameTest,
+    ::testing::Values(
+        DecodeCase{"Unix, legacy bytes", "a\xE9.txt", 0, kUnix, "a\xE9.txt"},
+        DecodeCase{"Unix, backslash", "back\\slash", 0, kUnix, "back\\slash"},
+        DecodeCase{"Unix, backslash in a directory", "d\\ir/f", 0, kUnix, "d\\ir/f"},
+        DecodeCase{"Unix, ./ before a backslash name", "./..\\esc.txt", 0, kUnix, "..\\esc.txt"},
+        DecodeCase{"Unix, ./ of another tool", "./plain.txt", 0, kUnix, "./plain.txt"},
+        DecodeCase{"Unix, UTF-8 flag", "\xC5\xBE\\x", kFlagUtf8Name, kUnix, "\xC5\xBE\\x"},
+        DecodeCase{"DOS, backslashes", "dir\\sub\\f.txt", 0, kDos, "dir/sub/f.txt"},
+        DecodeCase{"DOS, CP852", "\xA7ivot", 0, kDos, "\xC5\xBEivot"},
+        DecodeCase{"NTFS, backslash", "a\\b", 0, kNtfs, "a/b"},
+        DecodeCase{"NTFS, not UTF-8", "a\xE9", 0, kNtfs, "a\xC3\xA9"},
+        DecodeCase{"NTFS, UTF-8 flag", "a\\\xC5\xBE", kFlagUtf8Name, kNtfs, "a/\xC5\xBE"}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+} // namespace
+
+TEST(StoredName, LinuxNamesAreStoredAsTheirBytesAndComeBackTheSame) {
+    const std::vector<std::string> names = {"a\xE9.txt",   "a\xC3\xA9.txt", "back\\slash",
+                                            "..\\esc.txt", "d\\ir/f\\g",    "plain/x.txt"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const StoredName stored = EncodeEntryName(name, kUnix);
+        EXPECT_EQ(stored.utf8, name == "a\xC3\xA9.txt"); // only valid non-ASCII text
+        EXPECT_EQ(DecodeEntryName(stored.bytes, stored.utf8 ? kFlagUtf8Name : 0, kUnix), name);
+    }
+    // A "\" without "/" would be split by readers that guess (libarchive): "./" keeps it.
+    EXPECT_EQ(EncodeEntryName("back\\slash", kUnix).bytes, "./back\\slash");
+    EXPECT_EQ(EncodeEntryName("d\\ir/f", kUnix).bytes, "d\\ir/f");
+}
+
+TEST(StoredName, OnlySlashesSplitAHeldName) {
+    TZipHeaderInfo entry;
+    entry.VersionMadeBy = kUnix;
+    entry.DosDateTime = 0x50B163D6; // a valid date, read back unchanged
+    entry.SetFullName("a\\b/c\\d");
+    EXPECT_EQ(entry.Directory(), "a\\b/");
+    EXPECT_EQ(entry.FileName(), "c\\d");
+
+    // Read back from a header as written: the same name, the same bytes again.
+    entry.SetFullName("..\\esc.txt");
+    MemoryStream out;
+    entry.WriteCentralHeader(out);
+    MemoryStream in(out.Bytes());
+    TZipHeaderInfo read;
+    ASSERT_TRUE(read.ReadCentralHeader(in));
+    EXPECT_EQ(read.FileName(), "..\\esc.txt");
+    EXPECT_EQ(read.Directory(), "");
+    MemoryStream again;
+    read.WriteCentralHeader(again);
+    EXPECT_EQ(again.Bytes(), out.Bytes());
 }

@@ -68,18 +68,20 @@ std::string describe(const Parsed& p) {
 }
 
 // Python's zipfile reading the same archive; names of entries without the UTF-8 flag
-// decoded with `encoding`.
+// decoded with `encoding` ("raw": the bytes as they are).
 std::string oracle(const test::TempDir& t, const std::string& archive,
                    const std::string& encoding) {
     const std::string script = t.write("oracle.py", R"(import sys, zipfile
-zf = zipfile.ZipFile(sys.argv[1], metadata_encoding=sys.argv[2] or None)
+raw = sys.argv[2] == "raw"
+zf = zipfile.ZipFile(sys.argv[1], metadata_encoding="latin-1" if raw else sys.argv[2] or None)
 print("END", len(zf.infolist()), len(zf.comment), zf.start_dir, sep="\t")
 for i in zf.infolist():
     y, m, d, H, M, S = i.date_time
     dos = ((y - 1980) << 9 | m << 5 | d) << 16 | H << 11 | M << 5 | S // 2
     print(i.create_system << 8 | i.create_version, i.extract_version, i.flag_bits, i.compress_type, dos,
           i.CRC, i.compress_size, i.file_size, len(i.extra), len(i.comment), i.volume, i.internal_attr,
-          i.external_attr, i.header_offset, i.filename.encode("utf-8").hex(), sep="\t")
+          i.external_attr, i.header_offset,
+          i.filename.encode("latin-1" if raw and not i.flag_bits & 0x800 else "utf-8").hex(), sep="\t")
 )");
     std::string out;
     EXPECT_EQ(test::runCommand("python3 " + script + " '" + archive + "' '" + encoding + "'", &out),
@@ -195,11 +197,14 @@ with zipfile.ZipFile(sys.argv[1], "w") as zf:
 TEST(ZipRecords, NameEncodingsOfOtherHosts) {
     test::TempDir t;
     compareWithZipfile(t, kFixtures + "cp852-dos.zip", "cp852");
-    compareWithZipfile(t, kFixtures + "cp1250-unix.zip", "cp1250");
+    compareWithZipfile(t, kFixtures + "cp1250-ntfs.zip", "cp1250");
+    // Made on Unix: the bytes as they are, whatever they encode, as unzip takes them.
+    compareWithZipfile(t, kFixtures + "cp1250-unix.zip", "raw");
     const Parsed dos = parseFile(kFixtures + "cp852-dos.zip");
     EXPECT_EQ(dos.entries[0].FileName(), "žluťoučký kůň.txt");
     EXPECT_EQ(dos.entries[0].NameLength, 17); // stored bytes, one per character
-    EXPECT_EQ(parseFile(kFixtures + "cp1250-unix.zip").entries[1].Directory(), "adresář/");
+    EXPECT_EQ(parseFile(kFixtures + "cp1250-ntfs.zip").entries[1].Directory(), "adresář/");
+    EXPECT_EQ(parseFile(kFixtures + "cp1250-unix.zip").entries[1].Directory(), "adres\xE1\xF8/");
 }
 
 TEST(ZipRecords, EndRecordSearch) {

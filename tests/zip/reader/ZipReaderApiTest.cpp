@@ -212,9 +212,10 @@ TEST_F(ZipReaderApi, NamesFromWindowsSplitAtBackslashesInAccessorsAndSorts) {
     mustRun(R"(python3 -c '
 import sys, zipfile
 with zipfile.ZipFile(sys.argv[1], "w") as zf:
-    zf.writestr("a\\zeta.txt", "z")
-    zf.writestr("b\\sub\\alpha.txt", "a")
-    zf.writestr("mixed/x\\name:with-colon.txt", "c")
+    for name in ("a\\zeta.txt", "b\\sub\\alpha.txt", "mixed/x\\name:with-colon.txt"):
+        info = zipfile.ZipInfo(name)
+        info.create_system = 11  # NTFS
+        zf.writestr(info, "x")
 ' )" + archive);
     zip_.SetZipName(archive);
     zip_.OpenAndReadDirectory();

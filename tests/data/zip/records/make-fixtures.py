@@ -30,3 +30,4 @@ def archive(path, host, encoding, names):
 
 archive("cp852-dos.zip", 0, "cp852", ["žluťoučký kůň.txt", "Příliš/", "Příliš/Šíleně.TXT"])
 archive("cp1250-unix.zip", 3, "cp1250", ["čeština.txt", "adresář/soubor.txt"])
+archive("cp1250-ntfs.zip", 11, "cp1250", ["čeština.txt", "adresář/soubor.txt"])

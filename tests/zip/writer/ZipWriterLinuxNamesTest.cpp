@@ -1,0 +1,70 @@
+// Linux file names, whatever bytes they hold, come back as they were: from our
+// archives through unzip, bsdtar and our extraction, and from Info-ZIP's through ours.
+#include <gtest/gtest.h>
+
+#include "zip/support/ZipExtractTestSupport.h"
+#include "zip/support/ZipWriterTestSupport.h"
+
+using namespace kd;
+
+namespace {
+
+// Names a Linux tree may hold: bytes of a legacy encoding beside the same name in
+// UTF-8 (61 E9 2E 74 78 74 and "aé.txt"), and "\" in file and directory names.
+void makeLinuxNamesTree(const test::TempDir& t, const std::string& root) {
+    t.write(root + "a\xE9.txt", "latin-2 or latin-1 name");
+    t.write(root + "a\xC3\xA9.txt", "UTF-8 name");
+    t.write(root + "back\\slash", "backslash");
+    t.write(root + "..\\esc.txt", "not outside");
+    t.write(root + "d\\ir/f", "in a backslash directory");
+    t.write(root + "sub/x\\y", "backslash below a directory");
+    t.write(root + "sub/\xE9\\\xE8/w.txt", "legacy bytes in directories");
+}
+
+// 0 when both trees are alike (names, contents, types).
+int diffTrees(const std::string& a, const std::string& b) {
+    std::string out;
+    const int status = test::runCommand("diff -r --no-dereference '" + a + "' '" + b + "'", &out);
+    EXPECT_EQ(status, 0) << out;
+    return status;
+}
+
+void extractWithUs(const std::string& archive, const std::string& dest) {
+    TZipReader zip;
+    test::configureExtractAll(zip, archive, dest);
+    zip.ExtractArchive();
+    EXPECT_TRUE(zip.ExtractFailures().empty());
+}
+
+TEST(ZipWriterLinuxNames, ComeBackByteForByteThroughUnzipBsdtarAndUs) {
+    test::TempDir t;
+    makeLinuxNamesTree(t, "tree/");
+    test::WriterBench bench(t);
+    bench.zip.SetRootDir(t.file("tree/"));
+    bench.zip.SetRelativePaths(true);
+    bench.zip.SetRecurse(true);
+    bench.zip.SetAddDirEntriesOnRecurse(true);
+    ASSERT_EQ(bench.add({"*.*"}), 10); // 7 files, 3 directories
+    test::expectToolsAccept(bench.archive);
+
+    for (const std::string tool : {"unzip -q", "bsdtar -xf"}) {
+        SCOPED_TRACE(tool);
+        const std::string dest = t.file(tool.substr(0, tool.find(' ')));
+        ASSERT_EQ(test::runCommand("mkdir '" + dest + "' && cd '" + dest + "' && " + tool + " '" +
+                                   bench.archive + "'"),
+                  0);
+        diffTrees(t.file("tree"), dest);
+    }
+    extractWithUs(bench.archive, t.file("ours"));
+    diffTrees(t.file("tree"), t.file("ours"));
+}
+
+TEST(ZipWriterLinuxNames, InfoZipArchivesOfLinuxNamesComeBackTheSame) {
+    test::TempDir t;
+    makeLinuxNamesTree(t, "tree/");
+    ASSERT_EQ(test::runCommand("cd '" + t.file("tree") + "' && zip -qr ../info.zip ."), 0);
+    extractWithUs(t.file("info.zip"), t.file("ours"));
+    diffTrees(t.file("tree"), t.file("ours"));
+}
+
+} // namespace
