@@ -2,8 +2,10 @@
 
 #include "app/core/logs/RunMessages.h"
 #include "lang/TResourceStrings.h"
+#include "platform/CodePage.h"
 #include "platform/DateText.h"
 #include "platform/Exception.h"
+#include "platform/PrintableText.h"
 
 #include <cerrno>
 #include <cstring>
@@ -20,14 +22,6 @@ std::string text(int id) {
 std::string padLeft(std::string_view value, std::size_t width) {
     return value.size() >= width ? std::string(value)
                                  : std::string(width - value.size(), ' ') + std::string(value);
-}
-
-std::size_t utf8Length(std::string_view s) {
-    std::size_t n = 0;
-    for (const char c : s)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
-            ++n;
-    return n;
 }
 
 // Lines gathered before they are written.
@@ -64,7 +58,8 @@ void RunLogFile::open(const std::string& path, bool append) {
 void RunLogFile::writeLine(std::string_view line) {
     if (!fd_)
         return;
-    pending_ += line;
+    // Whatever a line holds (a file name may hold a line break), it stays one line.
+    pending_ += PrintableText(line);
     pending_ += "\r\n";
     // The first line goes at once: a log that takes nothing ends the run there.
     if (pending_.size() >= kFlushBytes || !tried_)
@@ -107,8 +102,9 @@ bool RunLogs::closeAll() {
 namespace run_log {
 
 std::string padRight(std::string_view value, std::size_t width) {
-    const std::size_t length = utf8Length(value);
-    std::string result(value);
+    // Escaped before it is measured, as the log will show it.
+    std::string result = PrintableText(value);
+    const std::size_t length = utf8Length(result);
     if (length < width)
         result.append(width - length, ' ');
     return result;

@@ -8,7 +8,8 @@
 
 namespace kd {
 
-// One log file of a run (UTF-8, CR LF line ends). After the first line, which shows
+// One log file of a run (UTF-8, CR LF line ends). Each line is written as
+// PrintableText shows it, so that no name in it can forge a line. After the first line, which shows
 // at once whether the log takes anything, lines are gathered and written a few
 // kilobytes at a time, as text files are: a write for each line cost a run of many
 // small files a tenth of its time. flush and close write out the rest; a run's end
@@ -85,7 +86,7 @@ std::string extractedFileLine(std::string_view name);
 std::string extractedFileLine(std::string_view name, std::string_view verdict);
 // "Adresář :DIR" + the text of messageAfter.
 std::string directoryLine(std::string_view directory, int messageAfter);
-// Pads text with blanks on the right to width characters (UTF-8 aware).
+// Pads text, as PrintableText shows it, with blanks on the right to width characters.
 std::string padRight(std::string_view text, std::size_t width);
 } // namespace run_log
 

@@ -30,6 +30,12 @@ TEST(RunLogLines, PaddingCountsCharactersNotBytes) {
     EXPECT_EQ(run_log::padRight("žluť", 6), "žluť  ");
 }
 
+TEST(RunLogLines, NamesAreEscapedBeforeTheyArePadded) {
+    // A line break, a legacy byte and a C1 control, each written as an escape.
+    EXPECT_EQ(run_log::padRight("a\nb\xE9\xC2\x85", 16), "a\\nb\\xE9\\u0085  ");
+    EXPECT_EQ(run_log::padRight("back\\slash", 12), "back\\slash  ");
+}
+
 TEST(RunLogLines, SizesOverFourGigabytesDoNotWrap) {
     const std::string line = run_log::storedFileLine("f", 5'000'000'000ull, 4'294'967'297ull, 0);
     EXPECT_NE(line.find("5000000000   4294967297"), std::string::npos);
@@ -60,6 +66,18 @@ TEST(RunLogFile, AppendsOrStartsAnewWithCrLf) {
     EXPECT_EQ(readWholeFile(path), "two\r\n");
     log.writeLine("ignored while closed");
     EXPECT_EQ(readWholeFile(path), "two\r\n");
+}
+
+TEST(RunLogFile, NoNameCanForgeALine) {
+    TempDir dir;
+    const std::string path = dir.file("log.txt");
+    RunLogFile log;
+    log.open(path, false);
+    log.writeLine(run_log::fileNotOpenedLine("/x\r\nSoubor \"/y\" zálohován\x1B[2J"));
+    EXPECT_TRUE(log.close());
+    const std::string written = readWholeFile(path);
+    EXPECT_EQ(written.find("\r\n"), written.size() - 2) << written;
+    EXPECT_NE(written.find("/x\\r\\nSoubor \"/y\" zálohován\\x1B[2J"), std::string::npos);
 }
 
 TEST(RunLogFile, MissingDirectoryAndFullDiskAreErrors) {
