@@ -73,7 +73,7 @@ mode_t ExtractedFileMode(const TZipHeaderInfo& entry, std::optional<mode_t> repl
                          bool retainAttributes, mode_t newFileMode) {
     if (retainAttributes)
         if (const auto stored = StoredPermissions(entry))
-            return *stored;
+            return replaced ? *stored & *replaced : *stored;
     mode_t mode = replaced ? (*replaced & kPermissionBits) : newFileMode;
     if (retainAttributes && (entry.ExternalAttributes & kDosReadOnly))
         mode &= ~static_cast<mode_t>(0222);

@@ -27,9 +27,10 @@ std::optional<mode_t> StoredPermissions(const TZipHeaderInfo& entry);
 mode_t NewFileMode();
 
 // The permission bits of an extracted file. With retainAttributes the stored Unix
-// mode when the entry has one. Otherwise those of the file it replaces (never more
-// open than that file was) or, for a new file, newFileMode; with retainAttributes, an
-// entry marked read-only (DOS attribute) loses the write bits.
+// mode when the entry has one, for a file it replaces only the bits that file had
+// too. Otherwise those of the file it replaces or, for a new file, newFileMode; with
+// retainAttributes, an entry marked read-only (DOS attribute) loses the write bits. A
+// file replaced is never made more open than it was.
 mode_t ExtractedFileMode(const TZipHeaderInfo& entry, std::optional<mode_t> replaced,
                          bool retainAttributes, mode_t newFileMode);
 

@@ -11,6 +11,26 @@
 
 namespace kd {
 
+namespace {
+
+constexpr mode_t kPermissionBits = 0777;
+
+// The bits a directory gets for the stored ones: all of them when the run made it, for
+// it held nothing before; one that was there is never made more open than it was, and
+// keeps its other bits. nullopt when nothing changes.
+std::optional<mode_t> modeToSet(const DirectoryChain& chain, int dirFd, mode_t stored) {
+    struct stat st {};
+    if (::fstat(dirFd, &st) != 0)
+        return stored; // setting it tells what is wrong
+    const mode_t mode =
+        chain.Made(st.st_dev, st.st_ino)
+            ? stored
+            : (st.st_mode & ~kPermissionBits & 07777) | (st.st_mode & stored & kPermissionBits);
+    return mode == (st.st_mode & 07777) ? std::nullopt : std::optional(mode);
+}
+
+} // namespace
+
 void ExtractDirectories::Add(int index, std::string storedName, ExtractPath path,
                              std::optional<mode_t> mode, std::optional<std::time_t> modified) {
     if (mode || modified)
@@ -32,7 +52,8 @@ std::vector<TExtractFailure> ExtractDirectories::Finish(DirectoryChain& chain, i
         };
         try {
             const ExtractTarget target = ExtractTarget::Below(chain, baseDir, baseName, dir.path);
-            if (dir.mode && ::fchmod(target.DirFd(), *dir.mode) != 0) {
+            const auto mode = dir.mode ? modeToSet(chain, target.DirFd(), *dir.mode) : std::nullopt;
+            if (mode && ::fchmod(target.DirFd(), *mode) != 0) {
                 fail("Cannot set the permissions of directory " + shown + ": " +
                      std::strerror(errno));
                 continue;

@@ -83,6 +83,12 @@ void ZipExtractor::extractDirectoryEntry(int index, TZipHeaderInfo& entry) {
                  "The name names no file or directory");
             return;
         }
+        if (path->Dirs.empty()) {
+            // The destination itself (the relative directory, or "./"): the user's
+            // folder is not the archive's to change.
+            ++extracted_;
+            return;
+        }
         if (!spanned()) {
             // Where the directory's local header cannot be read, its central time does.
             try {

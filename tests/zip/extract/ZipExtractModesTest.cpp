@@ -105,6 +105,40 @@ TEST_F(ZipExtractModes, StoredModesTheUmaskWouldNarrowAreKept) {
     }
 }
 
+// With a relative directory the entry of that directory names the destination itself,
+// which it leaves alone. What was there before keeps the bits the stored modes do not
+// have; what the run makes gets them all.
+TEST_F(ZipExtractModes, WhatWasThereBeforeIsNeverMadeMoreOpen) {
+    const UmaskScope umask(077);
+    const char* date = "2001, 2, 3, 4, 5, 6";
+    makeZip({{"dir1/", "", false, 040755, date},
+             {"dir1/old/", "", false, 040755, date},
+             {"dir1/new/", "", false, 040755, date},
+             {"dir1/kept.txt", "new", false, 0100644},
+             {"dir1/old/fresh.txt", "new", false, 0100644}});
+    zip_.SetRootDir("dir1/");
+    for (const int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        const std::string dest = t_.file("dest" + std::to_string(threads));
+        const std::string kept = t_.write("dest" + std::to_string(threads) + "/kept.txt", "old");
+        ::chmod(kept.c_str(), 0600);
+        ::mkdir((dest + "/old").c_str(), 0700);
+        ::chmod((dest + "/old").c_str(), 02770); // set-gid: kept
+        ::chmod(dest.c_str(), 0700);
+        zip_.SetDestDir(dest);
+        zip_.SetExtractThreads(threads);
+        EXPECT_EQ(zip_.ExtractArchive(), 5);
+        EXPECT_TRUE(zip_.ExtractFailures().empty());
+        EXPECT_EQ(modeOf(dest), 0700u);
+        EXPECT_GT(timeOf(dest), 1000000000); // not the entry's time of 2001
+        EXPECT_EQ(modeOf(dest + "/old"), 02750u);
+        EXPECT_EQ(modeOf(dest + "/new"), 0755u);
+        EXPECT_EQ(test::readFile(kept), "new");
+        EXPECT_EQ(modeOf(kept), 0600u);
+        EXPECT_EQ(modeOf(dest + "/old/fresh.txt"), 0644u);
+    }
+}
+
 TEST_F(ZipExtractModes, AClosedDirectoryIsClosedOnlyAfterItsFilesAndSubdirectoriesAreIn) {
     // Dated 2001-02-03 04:05:06 local time (DOS time only).
     const char* date = "2001, 2, 3, 4, 5, 6";
