@@ -22,7 +22,15 @@ int TZipReader::ExtractArchive() {
     const RestoreFlag clearCancel{cancel_, false};
     cancel_ = false;
     OpenZipFile();
-    const int count = ZipExtractor(*this).Run();
+    int count = 0;
+    try {
+        count = ZipExtractor(*this).Run();
+    } catch (...) {
+        // Also when the run failed or was cancelled: an archive left open would keep
+        // its disk from being unmounted.
+        CloseZipFile();
+        throw;
+    }
     CloseZipFile();
     return count;
 }

@@ -127,8 +127,12 @@ void ZipEventHandlers::bindExtraction(TZipReader& reader) {
     reader.OnEndUnZip = [this](TZipReader& sender, int, const std::string& fName) {
         ZipEngineEndUnZip(fName, sender.ExtractedStamp());
     };
-    // As at the end of a zip call: the progress of a finished extraction goes.
-    reader.OnUnZipComplete = [this](TZipReader&, int) { view_.showStatusText(""); };
+    // As at the end of a zip call: the progress of a finished extraction goes; so does
+    // the directory of the last target, which would keep its disk busy.
+    reader.OnUnZipComplete = [this](TZipReader&, int) {
+        targets_ = SiblingStat();
+        view_.showStatusText("");
+    };
 }
 
 void ZipEventHandlers::ZipEngineStartZip(const std::string& fName,

@@ -1,6 +1,7 @@
-// Directories through a backup and a restore: their modes and times come back, and
-// the counts are of files.
+// Directories through a backup and a restore: their modes and times come back, the
+// counts are of files, and none of them is left open.
 #include "app/support/RestoreFixture.h"
+#include "support/OpenDescriptors.h"
 
 #include <gmock/gmock.h>
 #include <sys/stat.h>
@@ -45,6 +46,8 @@ TEST_F(RestoreDirectoriesTest, ClosedDirectoryAndOldTimesComeBack) {
     // readme.txt and photo.jpg stayed as they were backed up: kept, not counted.
     EXPECT_THAT(read("Data.log"), HasSubstr("Obnoveno souborů: 3\r\n"));
     EXPECT_EQ(restore.LastOutcome().kept, 2);
+    // Nothing restored stays open while the window does: the disk can be unmounted.
+    EXPECT_EQ(descriptorsBelow(dir.file("src")), std::vector<std::string>{});
 }
 
 } // namespace

@@ -10,9 +10,11 @@
 #include <fstream>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include "platform/FileStamp.h"
 #include "platform/TempFileBeside.h"
+#include "support/OpenDescriptors.h"
 #include "support/ProcessThreads.h"
 #include "zip/format/Crc32.h"
 #include "zip/support/ZipExtractTestSupport.h"
@@ -39,6 +41,14 @@ std::string fullListing(const std::string& dir) {
     for (const auto& line : lines)
         text += line + "\n";
     return text;
+}
+
+// Whether the process holds just the descriptors it held before within some seconds:
+// the queue of a directory watch is closed by a thread of its own.
+bool descriptorsReturnTo(const std::multiset<std::string>& before) {
+    for (int i = 0; i < 1000 && test::openDescriptors() != before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return test::openDescriptors() == before;
 }
 
 bool holdsTemporaryFiles(const std::string& dir) {
@@ -294,6 +304,38 @@ TEST_F(ZipExtractParallel, TheEndEventTellsTheStampOfTheFileJustPutInPlace) {
         EXPECT_GT(ended, 600);
         EXPECT_EQ(wrong, std::vector<std::string>{});
     }
+}
+
+// Whether it ends or is cancelled, on one thread or on several, an extraction keeps no
+// file or directory open: a disk restored to can be unmounted.
+TEST_F(ZipExtractParallel, AnExtractionLeavesNothingOpen) {
+    makeVariedZip();
+    test::configureExtractAll(zip_, t_.file("a.zip"), t_.file("dest"));
+    zip_.SetPassword("pw");
+    const std::multiset<std::string> before = test::openDescriptors();
+    for (const int threads : {1, 8})
+        for (const bool cancel : {false, true}) {
+            SCOPED_TRACE(std::to_string(threads) + (cancel ? " cancelled" : ""));
+            const std::string dest =
+                t_.file("dest" + std::to_string(threads) + (cancel ? "c" : ""));
+            zip_.SetDestDir(dest);
+            zip_.SetExtractThreads(threads);
+            zip_.OnStartUnZip = [cancel](TZipReader& zip, int index, std::string&, bool&) {
+                if (cancel && index == 300)
+                    zip.CancelRunningOperation();
+            };
+            if (cancel)
+                EXPECT_THROW(zip_.ExtractArchive(), EUserCanceled);
+            else
+                EXPECT_GT(zip_.ExtractArchive(), 300);
+            EXPECT_TRUE(descriptorsReturnTo(before)) << [&] {
+                std::string left;
+                for (const std::string& name : test::openDescriptors())
+                    if (!before.count(name))
+                        left += name + "\n";
+                return left;
+            }();
+        }
 }
 
 TEST_F(ZipExtractParallel, CancelLeavesNoWorkerAndNoTemporaryFile) {
