@@ -376,9 +376,17 @@ bool BackupRun::checkTarget(const std::string& targetDir) {
         return false;
     }
     detail(run_log::directoryLine(targetDir, run_msg::WillCreate));
-    if (!targetDir.empty() && ::mkdir(targetDir.c_str(), 0777) == 0)
-        return true;
-    fail(run_log::directoryLine(targetDir, run_msg::CannotCreate));
+    // The whole path: a target whose parents are missing too is made as asked.
+    std::string reason;
+    try {
+        if (!targetDir.empty()) {
+            createDirectoryPath(targetDir);
+            return true;
+        }
+    } catch (const Exception& e) {
+        reason = "(" + EngineMessageText(e.what()) + ")";
+    }
+    fail(run_log::directoryLine(targetDir, run_msg::CannotCreate) + reason);
     return false;
 }
 

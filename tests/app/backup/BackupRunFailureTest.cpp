@@ -2,6 +2,9 @@
 #include "platform/Exception.h"
 
 #include <functional>
+#include <sys/stat.h>
+
+#include "support/Unreadable.h"
 
 using namespace kd;
 using namespace kd::test;
@@ -102,12 +105,25 @@ TEST_F(BackupRunFailureTest, MissingTargetIsCreatedOrRefused) {
     EXPECT_TRUE(std::filesystem::exists(archive()));
 }
 
-TEST_F(BackupRunFailureTest, TargetThatCannotBeCreatedIsReported) {
+// The whole path is made; a level that cannot be is named with the system's reason, in
+// the program's language.
+TEST_F(BackupRunFailureTest, MissingTargetIsMadeWithItsParentsOrTheReasonIsGiven) {
     file("a.txt", "a");
     profile.TargetDir = dir.file("no/such/levels/");
+    EXPECT_TRUE(run());
+    EXPECT_TRUE(std::filesystem::exists(dir.file("no/such/levels/P.zip")));
+
+    std::filesystem::create_directories(dir.file("locked"));
+    const Unreadable locked(dir.file("locked"), 0555);
+    if (::mkdir(dir.file("locked/probe").c_str(), 0777) == 0)
+        GTEST_SKIP() << "permissions do not apply here";
+    profile.TargetDir = dir.file("locked/new/levels/");
     EXPECT_FALSE(run());
-    expectFailedWithoutStamp();
-    EXPECT_NE(protocol().find("nelze vytvořit"), std::string::npos);
+    EXPECT_NE(protocol().find("Adresář :" + dir.file("locked/new/levels") +
+                              " nelze vytvořit, záloha nebude provedena (Nelze vytvořit adresář " +
+                              dir.file("locked/new") + ": přístup odepřen)"),
+              std::string::npos)
+        << protocol();
 }
 
 TEST_F(BackupRunFailureTest, MissingShareIsReportedWithoutMounting) {
@@ -131,6 +147,7 @@ TEST_F(BackupRunFailureTest, MissingShareIsReportedWithoutMounting) {
 // one closing box that says why and that the backup is unfinished.
 TEST_F(BackupRunFailureTest, EarlyEndShowsTheClosingBoxWithTheReason) {
     file("a.txt", "a");
+    dir.write("plain", "");
     settings.NoQuestions = false;
     settings.DetailedInfo = false;
     struct Case {
@@ -144,9 +161,11 @@ TEST_F(BackupRunFailureTest, EarlyEndShowsTheClosingBoxWithTheReason) {
          "Adresář :" + dir.file("gone") + " neexistuje, záloha nebude vytvořena", 1},
         {[&] { profile.TargetDir = dir.file("new/"); },
          "Adresář :" + dir.file("new") + " neexistuje, záloha nebude vytvořena", 1},
-        {[&] { profile.TargetDir = dir.file("no/such/"); },
-         "Adresář :" + dir.file("no/such") + " nelze vytvořit, záloha nebude provedena ", 1,
-         MsgAnswer::Yes}, // created one level only, so it fails
+        {[&] { profile.TargetDir = dir.file("plain/sub/"); },
+         "Adresář :" + dir.file("plain/sub") +
+             " nelze vytvořit, záloha nebude provedena (Nelze vytvořit adresář " +
+             dir.file("plain") + ": není to adresář)",
+         1, MsgAnswer::Yes}, // a file stands where a level should be
         {[&] {
              profile.TargetDir = dir.file("share/");
              profile.NetUser = "jan";
