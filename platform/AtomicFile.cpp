@@ -4,6 +4,7 @@
 #include "platform/TempFileBeside.h"
 #include "platform/UniqueFd.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -44,22 +45,27 @@ void writeFileAtomically(const std::string& path, std::string_view bytes) {
 }
 
 std::string readWholeFile(const std::string& path) {
+    return *readFileUpTo(path, std::string().max_size() - 1);
+}
+
+std::optional<std::string> readFileUpTo(const std::string& path, std::size_t maxBytes) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd)
         throw Exception(errorText("Cannot open", path));
     std::string data;
     char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    while (data.size() <= maxBytes) {
+        const std::size_t wanted = std::min(sizeof buffer, maxBytes + 1 - data.size());
+        const ssize_t n = ::read(fd.get(), buffer, wanted);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             throw Exception(errorText("Cannot read", path));
         if (n == 0)
-            break;
+            return data;
         data.append(buffer, static_cast<std::size_t>(n));
     }
-    return data;
+    return std::nullopt;
 }
 
 } // namespace kd

@@ -2,6 +2,7 @@
 
 #include "app/core/profiles/ProfileListTexts.h"
 #include "lang/TResourceStrings.h"
+#include "platform/CodePage.h"
 
 #include <QApplication>
 #include <QColor>
@@ -13,6 +14,18 @@ namespace {
 
 // The column of the automatic backup's period kind.
 constexpr int kPeriodColumn = 6;
+
+// A cell shows one line of at most this many characters, cut with "…": a mask list may
+// hold thousands of masks, and the column's width is measured from what its cells show.
+constexpr int kShownCharacters = 128;
+
+QString shownText(std::string_view text) {
+    std::size_t end = 0;
+    for (int shown = 0; end < text.size() && shown < kShownCharacters; ++shown)
+        nextCodePoint(text, end);
+    const QString head = QString::fromUtf8(text.data(), static_cast<qsizetype>(end));
+    return end < text.size() ? head + QChar(0x2026) : head;
+}
 
 QStringList builtInCaptions() {
     QStringList captions;
@@ -51,8 +64,7 @@ QVariant ProfileListModel::data(const QModelIndex& index, int role) const {
         // The period kind follows a language chosen since the row was made.
         if (index.column() == kPeriodColumn)
             return QString::fromStdString(PeriodKindText(list_.record(index.row()), LanguageCode));
-        return QString::fromStdString(
-            list_.texts(index.row())[static_cast<std::size_t>(index.column())]);
+        return shownText(list_.texts(index.row())[static_cast<std::size_t>(index.column())]);
     case Qt::DecorationRole:
         return index.column() == 0 ? QVariant(icon_) : QVariant();
     case Qt::ForegroundRole:

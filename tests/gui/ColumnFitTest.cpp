@@ -65,6 +65,26 @@ TEST_F(ColumnFitTest, NoColumnIsElidedOnFirstShow) {
     expectNothingElided(*window->contentsPage().ListBoxInfo());
 }
 
+// A list of thousands of masks is shown by its start: the column is measured from
+// that, not from the whole text.
+TEST_F(ColumnFitTest, ColumnsMeasureOnlyWhatARowShows) {
+    TObjektZal record;
+    record.Name = "Masky";
+    for (int i = 0; record.Masks.size() < 60'000; ++i)
+        record.Masks += "*." + std::to_string(i) + ";";
+    SaveProfile(record, dir.path());
+    open();
+    QTreeView& view = *window->findChild<QTreeView*>("ListSeznamZal");
+    const QAbstractItemModel& model = *view.model();
+    const int row = model.index(0, 0).data().toString() == "Masky" ? 0 : 1;
+    const QString shown = model.index(row, 4).data().toString();
+    EXPECT_EQ(shown.size(), 129);
+    EXPECT_TRUE(shown.startsWith("*.0;*.1;*.2;"));
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+    EXPECT_LT(view.columnWidth(4), 2000);
+    expectNothingElided(view);
+}
+
 TEST_F(ColumnFitTest, ExtractionDialogShowsTheWholeDestination) {
     TExtractDlg dialog(ui);
     ExtractOptions options;

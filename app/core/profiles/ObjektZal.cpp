@@ -2,6 +2,8 @@
 
 #include "app/core/profiles/ProfileFileRules.h"
 #include "app/core/profiles/ProfilePassword.h"
+#include "app/core/profiles/ProfileTexts.h"
+#include "lang/TResourceStrings.h"
 #include "lang/Translations.h"
 #include "platform/AtomicFile.h"
 #include "platform/DateText.h"
@@ -18,6 +20,7 @@ namespace kd {
 namespace {
 
 constexpr std::size_t kPasswordLine = 14; // zero-based
+constexpr std::size_t kProfileLines = 27;
 constexpr std::int64_t kMaxInt32 = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t kMaxInt16 = std::numeric_limits<std::int16_t>::max();
 
@@ -120,24 +123,38 @@ std::string profileFilePath(const std::string& dir, const std::string& name) {
 void LoadProfile(TObjektZal& record, const std::string& dir, const std::string& name) {
     const std::string baseName = name.substr(name.find_last_of('/') + 1);
     const std::string path = profileFilePath(dir, baseName);
-    std::string bytes;
+    std::optional<std::string> bytes;
     try {
-        bytes = readWholeFile(path);
+        bytes = readFileUpTo(path, kMaxProfileFileBytes);
     } catch (const Exception& e) {
         throw Exception("Cannot load the profile \"" + baseName + "\": " + e.what());
     }
-    record = recordFromLines(baseName, ProfileLines(bytes));
+    if (!bytes)
+        throw Exception(localText(LanguageCode, ProfileText::FileTooLarge) + path);
+    const ProfileLines lines(*bytes);
+    for (std::size_t line = 0; line < kProfileLines; ++line)
+        if (lines.text(line).size() > kMaxProfileFieldBytes)
+            throw Exception(localText(LanguageCode, ProfileText::FieldTooLong) + path + ", " +
+                            localText(LanguageCode, ProfileText::LineWord) + " " +
+                            std::to_string(line + 1));
+    record = recordFromLines(baseName, lines);
 }
 
 void SaveProfile(const TObjektZal& record, const std::string& dir) {
     // The name becomes a file name beside the executable and must stay there.
     if (record.Name.empty() || record.Name.find('/') != std::string::npos)
         throw Exception("Cannot save the profile \"" + record.Name + "\": invalid name");
+    // Never a file that the next start would refuse to load (values within their limit
+    // keep the whole file far below its own).
+    const std::vector<std::string> lines = linesFromRecord(record);
+    if (std::any_of(lines.begin(), lines.end(),
+                    [](const std::string& line) { return line.size() > kMaxProfileFieldBytes; }))
+        throw Exception(localText(LanguageCode, ProfileText::SaveTooLarge));
     try {
         // The byte order mark tells the file from one of the original program (whose
         // password line may need its raw bytes) and keeps a description starting with
         // U+FEFF from being taken for one.
-        writeTextLines(profileFilePath(dir, record.Name), linesFromRecord(record), true);
+        writeTextLines(profileFilePath(dir, record.Name), lines, true);
     } catch (const Exception& e) {
         throw Exception("Cannot save the profile \"" + record.Name + "\": " + e.what());
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/DateTime.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -46,13 +47,21 @@ struct TObjektZal {
 // "<dir>/<name>.lus"
 std::string profileFilePath(const std::string& dir, const std::string& name);
 
+// A profile file holds at most this many bytes, and each of its values at most
+// kMaxProfileFieldBytes: larger ones are no profiles a user wrote, and would hold up
+// every start (a mask line of millions of masks).
+inline constexpr std::size_t kMaxProfileFileBytes = 1024 * 1024;
+inline constexpr std::size_t kMaxProfileFieldBytes = 64 * 1024;
+
 // Reads <dir>/<name>.lus into the record; Name becomes the file-name part of name.
 // Unreadable values keep the empty record's defaults. Throws kd::Exception when the
-// file cannot be read; the record is then unchanged.
+// file cannot be read, or is past the limits above (the message, in the program's
+// language, names the file); the record is then unchanged.
 void LoadProfile(TObjektZal& record, const std::string& dir, const std::string& name);
 
-// Writes <dir>/<record.Name>.lus atomically; throws kd::Exception on failure and for
-// an empty name or one with a "/" (see ProfileName.h for the editor's full check).
+// Writes <dir>/<record.Name>.lus atomically; throws kd::Exception on failure, for
+// an empty name or one with a "/" (see ProfileName.h for the editor's full check),
+// and for a record that would pass the limits above.
 void SaveProfile(const TObjektZal& record, const std::string& dir);
 
 // The profile list's text for the period kind, in the language "CZ", "EN" or "SK"

@@ -7,7 +7,7 @@
 namespace kd {
 namespace {
 
-constexpr std::array<Translations, 8> kTexts = {{
+constexpr std::array<Translations, 12> kTexts = {{
     {"Heslo smí obsahovat jen písmena bez diakritiky, číslice, mezeru a běžné znaky "
      "(tisknutelné znaky ASCII).",
      "The password may contain only letters without accents, digits, blanks and common "
@@ -31,6 +31,16 @@ constexpr std::array<Translations, 8> kTexts = {{
      "backup would store nothing.",
      "Filter súborov je prázdny: zadajte aspoň jednu masku súborov (napríklad *.*), inak by "
      "záloha nič neuložila."},
+    {"Profil nebyl načten, jeho soubor je větší než 1 MiB: ",
+     "The profile was not loaded, its file is larger than 1 MiB: ",
+     "Profil nebol načítaný, jeho súbor je väčší ako 1 MiB: "},
+    {"Profil nebyl načten, hodnota v jeho souboru je delší než 64 KiB: ",
+     "The profile was not loaded, a value in its file is longer than 64 KiB: ",
+     "Profil nebol načítaný, hodnota v jeho súbore je dlhšia ako 64 KiB: "},
+    {"řádek", "line", "riadok"},
+    {"Profil nelze uložit: některá jeho hodnota je delší než 64 KiB.",
+     "The profile cannot be saved: one of its values is longer than 64 KiB.",
+     "Profil nie je možné uložiť: niektorá jeho hodnota je dlhšia ako 64 KiB."},
 }};
 
 } // namespace

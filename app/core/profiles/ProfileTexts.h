@@ -26,6 +26,11 @@ enum class ProfileText {
     ConfirmCaption, // the question that confirms a new archive password
     ConfirmPrompt,
     NoFileMask, // the masks edit holds no mask
+    // Profile files past the limits (ObjektZal.h).
+    FileTooLarge, // followed by the file's path
+    FieldTooLong, // followed by the file's path, ", ", LineWord and the line's number
+    LineWord,
+    SaveTooLarge, // the whole text
 };
 
 // The text in the language "CZ", "EN" or "SK"; any other code gives Czech.

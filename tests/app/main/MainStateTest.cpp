@@ -39,6 +39,22 @@ TEST_F(MainStateTest, FirstActivationLoadsEveryProfileAndGoesOnPastABrokenOne) {
     EXPECT_EQ(state.profiles.count(), 2);
 }
 
+TEST_F(MainStateTest, ProfilePastTheLimitsIsRefusedAndTheOthersRun) {
+    writeProfile("Mzdy");
+    std::string masks = "popis\r\n/src\r\n/dst\r\n";
+    while (masks.size() < 10'000'000)
+        masks += "*.a;";
+    dir.write("Obrovsky.lus", masks + "\r\n");
+    create({"a", "mzdy"});
+    state.FormActivate();
+    EXPECT_EQ(names(), (std::vector<std::string>{"Mzdy"}));
+    EXPECT_EQ(runs.backups, (std::vector<std::string>{"Mzdy"}));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "Profil nebyl načten, jeho soubor je větší než 1 MiB: " +
+                                    dir.file("Obrovsky.lus"));
+    EXPECT_EQ(state.ExitStatus, 0);
+}
+
 TEST_F(MainStateTest, RunSwitchBacksTheProfileUpAndEndsTheProgram) {
     writeProfile("Mzdy");
     writeProfile("Sklad");

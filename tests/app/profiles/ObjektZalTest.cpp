@@ -1,6 +1,7 @@
 #include "app/core/profiles/ObjektZal.h"
 #include "TestPaths.h"
 #include "app/core/profiles/ProfilePassword.h"
+#include "lang/TResourceStrings.h"
 #include "platform/AtomicFile.h"
 #include "platform/Exception.h"
 #include "platform/TextFile.h"
@@ -236,6 +237,54 @@ TEST(ObjektZal, AFileThatCannotBeReadRaisesAndLeavesTheRecord) {
 
     std::filesystem::create_directory(dir.file("folder.lus"));
     EXPECT_THROW(LoadProfile(r, dir.path(), "folder"), Exception);
+}
+
+// A profile of millions of masks is no profile a user wrote: it is refused, with the
+// file named, before it can hold up every start; the same limits keep saving from
+// writing one.
+TEST(ObjektZal, FilesAndValuesPastTheLimitsAreRefused) {
+    TempDir dir;
+    TObjektZal r = fullRecord();
+    r.Name = "big";
+    r.Masks = std::string(kMaxProfileFieldBytes, 'm');
+    SaveProfile(r, dir.path());
+    TObjektZal loaded;
+    LoadProfile(loaded, dir.path(), "big");
+    EXPECT_EQ(loaded.Masks, r.Masks);
+
+    const auto refusal = [&](const std::string& name) {
+        TObjektZal record = fullRecord();
+        try {
+            LoadProfile(record, dir.path(), name);
+        } catch (const Exception& e) {
+            EXPECT_EQ(record, fullRecord());
+            return std::string(e.what());
+        }
+        return std::string("loaded");
+    };
+    const std::string lines = "popis\r\n/src\r\n/dst\r\n";
+    dir.write("field.lus", lines + std::string(kMaxProfileFieldBytes + 1, 'm') + "\r\n");
+    EXPECT_EQ(refusal("field"), "Profil nebyl načten, hodnota v jeho souboru je delší než 64 "
+                                "KiB: " + dir.file("field.lus") + ", řádek 4");
+    // 10 MB of masks, each value short: the file's size is the limit.
+    std::string masks;
+    while (masks.size() < 10'000'000)
+        masks += "*.a;";
+    dir.write("huge.lus", lines + masks + "\r\n");
+    LanguageCode = "EN";
+    EXPECT_EQ(refusal("huge"),
+              "The profile was not loaded, its file is larger than 1 MiB: " + dir.file("huge.lus"));
+    LanguageCode = "CZ";
+
+    r.Description = std::string(kMaxProfileFieldBytes, 'd') + "d";
+    try {
+        SaveProfile(r, dir.path());
+        FAIL() << "saved";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "Profil nelze uložit: některá jeho hodnota je delší než 64 KiB.");
+    }
+    LoadProfile(loaded, dir.path(), "big");
+    EXPECT_EQ(loaded.Description, fullRecord().Description); // the file saved before stays
 }
 
 TEST(ObjektZal, SavingNeedsANameThatStaysInTheDirectory) {
