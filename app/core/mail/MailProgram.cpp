@@ -76,9 +76,17 @@ ProgramExit runProgram(const std::string& path, const std::vector<std::string>& 
     } catch (const TimeUp&) {
         result.outcome = ProgramExit::Outcome::InputNotTaken;
     } catch (...) {
-        // The input failed, or the pump stopped the hand-over; the pump may be what
-        // threw, so the program is left without it.
-        leave(program, inputTaken, whenLate, {});
+        // The input failed, or the pump stopped the hand-over (a cancel). The window
+        // keeps answering while the program is stopped, which may take a while for one
+        // that ignores the request to end; a second cancel meanwhile changes nothing.
+        const auto keepAnswering = [&pump] {
+            try {
+                if (pump)
+                    pump();
+            } catch (...) {
+            }
+        };
+        leave(program, inputTaken, whenLate, keepAnswering);
         throw;
     }
     leave(program, inputTaken, whenLate, pump);

@@ -207,6 +207,30 @@ TEST_F(MailArchiveTest, ACancelStopsSendmailAtOnce) {
     }
 }
 
+// A sendmail that ignores the request to end takes a while to stop after a cancel:
+// the window keeps answering meanwhile.
+TEST_F(MailArchiveTest, TheWindowAnswersWhileACancelledSendmailIsStopped) {
+    const std::string pid = dir.file("pid");
+    int pumpedAfterCancel = 0;
+    bool cancelled = false;
+    options.pump = [&] {
+        if (cancelled) {
+            ++pumpedAfterCancel;
+        } else if (std::filesystem::exists(pid) && !lines(pid).empty()) {
+            cancelled = true;
+            throw MailCancelled();
+        }
+    };
+    programs.add("sendmail", 0,
+                 "trap '' TERM; echo $$ > '" + pid + "'; exec /bin/sleep 600 >/dev/null 2>&1",
+                 false);
+    const std::string archive = dir.write("P.zip", bytes(10, 3));
+    EXPECT_EQ(MailArchive(nullptr, options)(archive, "a@b.c", true, "CZ"),
+              mail_text::cancelled("CZ", "a@b.c"));
+    EXPECT_FALSE(std::filesystem::exists("/proc/" + lines(pid).at(0)));
+    EXPECT_GT(pumpedAfterCancel, 0);
+}
+
 TEST_F(MailArchiveTest, WithQuestionsTheMailClientOpensTheMessage) {
     programs.add("xdg-email", 0, "", false);
     programs.add("sendmail");
