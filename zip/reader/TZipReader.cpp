@@ -81,7 +81,7 @@ void TZipReader::SetZipName(const std::string& name) {
     endCentral_.Clear();
     zipStream_.reset();
     recordedStamp_.reset();
-    rebuilt_ = false;
+    forgetDirectoryFindings();
 }
 
 void TZipReader::SetDestDir(const std::string& dir) {
@@ -112,7 +112,7 @@ void TZipReader::ClearDirectory() {
     sortedView_.reset();
     directory_.reset();
     endCentral_.Clear();
-    rebuilt_ = false;
+    forgetDirectoryFindings();
     recordedStamp_.reset();
     SetMultiMode(TMultiMode::mmNone);
     zipName_.clear();

@@ -196,6 +196,15 @@ public:
     int ExtractArchive();
     // ExtractArchive for the entries whose Selected flag is set; the flags are cleared.
     int ExtractSelectedEntries();
+    // What the last reading of the directory found amiss in an archive it read all
+    // the same. Rebuilt: the central directory was damaged and the directory was
+    // rebuilt from the local headers (merged with what could be read of the central
+    // directory). StatedEntryCount: the number of entries the end record gives, when
+    // it differs from the number the directory holds (older writers cut counts above
+    // 65535 to 16 bits); the directory's entries are the ones taken.
+    bool DirectoryRebuilt() const { return rebuilt_; }
+    std::optional<int> StatedEntryCount() const { return statedEntries_; }
+
     // The entries the last extraction run could not extract; empty when all went well.
     const std::vector<TExtractFailure>& ExtractFailures() const { return extractFailures_; }
     // During OnEndUnZip: the stamp of the file just put in place, as it was sealed
@@ -235,6 +244,11 @@ protected:
     void AssignZipName(const std::string& name) { zipName_ = name; }
     // Records the open archive's stamp as the one its directory was read from.
     void RecordArchiveStamp();
+    // Clears what DirectoryRebuilt and StatedEntryCount tell.
+    void forgetDirectoryFindings() {
+        rebuilt_ = false;
+        statedEntries_.reset();
+    }
 
     TSortedZip* Directory() const { return directory_.get(); }
     // The view in SortMode order (the directory itself for ByNone); null without one.
@@ -248,6 +262,7 @@ protected:
     std::unique_ptr<TSortedZip> sortedView_;    // another order, or none
     std::optional<FileStamp> recordedStamp_;    // of the file the directory came from
     bool rebuilt_ = false;                      // directory rebuilt from local headers
+    std::optional<int> statedEntries_;          // the end record's count, when it is off
     bool rebuildTried_ = false;                 // in the running read
     int currentVolume_ = 0;                     // 0-based
     std::unique_ptr<TLFNFileStream> zipStream_; // the open archive or volume

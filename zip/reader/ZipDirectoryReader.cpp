@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 
+#include "zip/format/RecordSignatures.h"
 #include "zip/format/ZfcFile.h"
 #include "zip/format/ZipRecords.h"
 #include "zip/reader/TZipReader.h"
@@ -26,7 +27,7 @@ bool isFile(const std::string& name) {
 } // namespace
 
 void ZipDirectoryReader::Read() {
-    zip_.rebuilt_ = false;
+    zip_.forgetDirectoryFindings();
     zip_.rebuildTried_ = false;
     zip_.RecordArchiveStamp();
     zip_.sortedView_.reset();
@@ -35,6 +36,7 @@ void ZipDirectoryReader::Read() {
     zip_.endCentral_.Clear();
 
     endFound_ = findEndRecord();
+    statedEntries_ = zip_.endCentral_.TotalEntries;
     if (endFound_) {
         rejectZip64End();
         zip_.currentVolume_ = side_ ? 0 : zip_.endCentral_.ThisDisk;
@@ -46,6 +48,8 @@ void ZipDirectoryReader::Read() {
     if (!zip_.directory_)
         zip_.directory_ = std::make_unique<TSortedZip>(TDuplicates::Accept);
     readEntries();
+    if (endFound_ && zip_.directory_->Count() != statedEntries_)
+        zip_.statedEntries_ = statedEntries_;
     loadArchiveComment();
     if (side_)
         zip_.currentVolume_ = 0;
@@ -118,7 +122,8 @@ void ZipDirectoryReader::decideMultiMode() {
 
 void ZipDirectoryReader::positionAtDirectory() {
     const TEndCentral& end = zip_.endCentral_;
-    if (end.TotalEntries == 0)
+    // A count of 0 may be one of 65536 entries cut to 16 bits: the size tells.
+    if (end.TotalEntries == 0 && end.CentralSize == 0)
         return;
     if (!side_ && zip_.GetMultiMode() != TMultiMode::mmNone &&
         end.CentralDisk != zip_.currentVolume_)
@@ -144,12 +149,24 @@ void ZipDirectoryReader::handleMissingEndRecord() {
 }
 
 bool ZipDirectoryReader::rebuild() {
-    // The end record's offset of the central directory against where the scan finds
-    // it: the length of a prefix (a self-extractor's stub) the offsets do not count.
-    const std::int64_t statedOffset = zip_.endCentral_.CentralOffsetOnDisk;
+    const TEndCentral& end = zip_.endCentral_;
+    const std::int64_t statedOffset = end.CentralOffsetOnDisk;
+    // Right in front of the end record, as far as the size says, unless that is damaged.
+    const std::int64_t beforeEnd = end.CommentPosition -
+                                   static_cast<std::int64_t>(kEndRecordFixed) -
+                                   static_cast<std::int64_t>(end.CentralSize);
     if (!zip_.RebuildDirectory())
         return false;
-    const std::int64_t foundOffset = zip_.endCentral_.CentralOffsetOnDisk;
+    // Where the scan stopped, unless the scan stopped early (at a damaged local
+    // header): the directory follows the data of every entry, so one the scan walked
+    // through (such as a stored archive's) is none of this archive's.
+    std::int64_t foundOffset = end.CentralOffsetOnDisk;
+    if (endFound_ && !side_ && end.CentralSize != 0 && beforeEnd > foundOffset &&
+        !signatureAt(foundOffset, Signatures().Central) &&
+        signatureAt(beforeEnd, Signatures().Central))
+        foundOffset = beforeEnd;
+    // The end record's offset of the central directory against where it is found: the
+    // length of a prefix (a self-extractor's stub) the offsets do not count.
     prefixShift_ = endFound_ ? foundOffset - statedOffset : 0;
     merged_.clear();
     byData_.clear();
@@ -166,14 +183,35 @@ Stream& ZipDirectoryReader::nextVolume() {
     return zip_.OpenVolume(zip_.currentVolume_ + 2);
 }
 
+bool ZipDirectoryReader::signatureAt(std::int64_t offset, std::uint32_t signature) {
+    Stream& s = source();
+    const std::int64_t at = s.Position();
+    std::array<std::uint8_t, 4> bytes{};
+    s.Seek(offset, SeekOrigin::Begin);
+    const bool found = s.Read(bytes.data(), bytes.size()) == bytes.size() &&
+                       GetLE32(bytes.data()) == signature;
+    s.Seek(at, SeekOrigin::Begin);
+    return found;
+}
+
 void ZipDirectoryReader::readEntries() {
     const bool multi = zip_.GetMultiMode() != TMultiMode::mmNone;
     const TZipHeaderInfo::NextVolume next = [this]() -> Stream& { return nextVolume(); };
-    for (int r = 0; r < zip_.endCentral_.TotalEntries;) {
+    // Older writers cut a count of more than 65535 entries to 16 bits, and a damaged
+    // count may say fewer than there are: what the directory holds is taken, as far as
+    // its size says and as long as central headers follow one another.
+    const std::int64_t size = endFound_ ? zip_.endCentral_.CentralSize : 0;
+    std::int64_t consumed = 0;
+    for (int r = 0;;) {
+        const bool owed = r < zip_.endCentral_.TotalEntries || consumed < size;
+        if (!owed && (r == 0 || !signatureAt(source().Position(), Signatures().Central)))
+            break;
         auto entry = std::make_shared<TZipHeaderInfo>();
-        const bool spans = !zip_.rebuilt_ && multi && !side_;
+        // Only what the end record announces may continue on the next disk.
+        const bool spans = !zip_.rebuilt_ && multi && !side_ && owed;
         if (entry->ReadCentralHeader(source(), spans ? next : TZipHeaderInfo::NextVolume{})) {
             ++r;
+            consumed += entry->CentralHeaderSize();
             if (zip_.rebuilt_) {
                 mergeIntoRebuilt(*entry);
                 continue;
@@ -185,11 +223,13 @@ void ZipDirectoryReader::readEntries() {
                 loadEntryComment(*entry);
             continue;
         }
-        if (zip_.rebuilt_)
+        // The directory ends where its size says, whatever the count: the count is off.
+        if (zip_.rebuilt_ || !owed || (size != 0 && consumed == size))
             break;
         if (multi || !rebuild())
             fail(kMsgNotValidZip);
         r = 0;
+        consumed = 0;
     }
 }
 
@@ -212,22 +252,39 @@ TZipHeaderInfo* ZipDirectoryReader::unclaimedWithSameData(const TZipHeaderInfo& 
     return nullptr;
 }
 
-void ZipDirectoryReader::mergeIntoRebuilt(const TZipHeaderInfo& central) {
-    auto own = std::make_shared<TZipHeaderInfo>(central);
-    const std::int64_t offset = static_cast<std::int64_t>(central.LocalOffset) + prefixShift_;
-    if (offset >= 0 && offset <= kMax32)
-        own->LocalOffset = static_cast<std::uint32_t>(offset);
+TZipHeaderInfo* ZipDirectoryReader::unclaimedAt(std::int64_t offset) const {
+    if (offset < 0 || offset > kMax32)
+        return nullptr;
+    TZipHeaderInfo probe;
+    probe.LocalOffset = static_cast<std::uint32_t>(offset);
     int index = 0;
-    TZipHeaderInfo* target = nullptr;
-    if (zip_.directory_->Find(*own, index) && !merged_.contains(zip_.directory_->Get(index).get()))
-        target = zip_.directory_->Get(index).get();
-    else
-        // Offsets that miss (a stub in front of an archive without its end record, a
-        // damaged field) still find the local header of the same data.
+    if (!zip_.directory_->Find(probe, index))
+        return nullptr;
+    TZipHeaderInfo* found = zip_.directory_->Get(index).get();
+    return merged_.contains(found) ? nullptr : found;
+}
+
+void ZipDirectoryReader::mergeIntoRebuilt(const TZipHeaderInfo& central) {
+    // Where the offsets count a prefix the file does not have (or miss one it has),
+    // or the directory's own offset was damaged, either reading may be the right one;
+    // offsets that miss both (a damaged field) still find the local header of the
+    // same data.
+    const std::int64_t stored = central.LocalOffset;
+    const std::int64_t shifted = stored + prefixShift_;
+    TZipHeaderInfo* target = unclaimedAt(shifted);
+    if (!target)
+        target = unclaimedAt(stored);
+    if (!target)
         target = unclaimedWithSameData(central);
     if (!target) {
-        // No local header for it, or its header is another record's: listed as it is,
-        // so that extraction refuses it instead of its going missing.
+        // The scan did not reach its local header, or there is none: listed with the
+        // offset where a local header lies, so that extraction takes it from there or
+        // refuses it, instead of its going missing.
+        auto own = std::make_shared<TZipHeaderInfo>(central);
+        if (shifted >= 0 && shifted <= kMax32 &&
+            (shifted == stored || !signatureAt(stored, Signatures().Local) ||
+             signatureAt(shifted, Signatures().Local)))
+            own->LocalOffset = static_cast<std::uint32_t>(shifted);
         merged_.insert(own.get());
         zip_.directory_->Add(std::move(own));
         return;

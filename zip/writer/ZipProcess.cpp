@@ -269,7 +269,7 @@ void TZipWriter::finishRun(ZipWriterRun& run) {
     directory_ = std::move(directory);
     endCentral_.Assign(run.End);
     endCentral_.Modified = false;
-    rebuilt_ = false;
+    forgetDirectoryFindings();
     currentVolume_ = run.End.ThisDisk;
     recordedStamp_ = FileStampOf(ZipName());
 
