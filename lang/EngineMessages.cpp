@@ -200,6 +200,8 @@ const std::vector<std::pair<int, const char*>> kPhrases = {
     {12242, "It is a directory, not a regular file"},
     {12243, "It is a socket, not a regular file"},
     {12244, "It is a device, not a regular file"},
+    {12245, "The symbolic link's text is empty or longer than %s bytes"},
+    {12246, "The symbolic link's text holds a zero byte"},
 };
 
 constexpr std::string_view kSlot = "%s";

@@ -318,6 +318,10 @@ int TempFileBeside::SweepStale(const std::string& dir) {
     return fd ? SweepStale(fd.get()) : 0;
 }
 
+std::string TempFileBeside::TempName() {
+    return randomName();
+}
+
 bool TempFileBeside::IsTempFileName(std::string_view fileName) {
     return fileName.starts_with(kTempFilePrefix);
 }

@@ -76,6 +76,8 @@ public:
 
     // True for a name of kTempFilePrefix (the file name, without directory).
     static bool IsTempFileName(std::string_view fileName);
+    // A new name of kTempFilePrefix with a random suffix.
+    static std::string TempName();
 
     // Test seam: false makes every new file a named one, as on a file system
     // without unnamed files. Process-wide; true by default.

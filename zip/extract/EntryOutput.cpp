@@ -12,9 +12,9 @@
 
 namespace kd {
 
-EntryOutput::EntryOutput(std::vector<std::uint8_t>& buffer, int fd, std::string shownName,
+EntryOutput::EntryOutput(std::vector<std::uint8_t>& buffer, EntrySink sink, std::string shownName,
                          std::uint64_t limit, std::function<void(std::uint64_t)> onFlushed)
-    : buffer_(buffer), fd_(fd), shownName_(std::move(shownName)), limit_(limit),
+    : buffer_(buffer), sink_(sink), shownName_(std::move(shownName)), limit_(limit),
       onFlushed_(std::move(onFlushed)) {
     buffer_.resize(kBlockSize);
 }
@@ -51,8 +51,10 @@ void EntryOutput::endChunk() {
 }
 
 void EntryOutput::writeBlock() {
-    for (std::size_t done = 0; done < pending_;) {
-        const ssize_t n = ::write(fd_, buffer_.data() + done, pending_ - done);
+    if (sink_.memory)
+        sink_.memory->append(reinterpret_cast<const char*>(buffer_.data()), pending_);
+    for (std::size_t done = sink_.memory ? pending_ : 0; done < pending_;) {
+        const ssize_t n = ::write(sink_.fd, buffer_.data() + done, pending_ - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {

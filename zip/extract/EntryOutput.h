@@ -9,10 +9,18 @@
 
 namespace kd {
 
+// Where an entry's bytes go: a file open as fd, or (a link's text) memory.
+struct EntrySink {
+    EntrySink(int file) : fd(file) {} // NOLINT: a descriptor is a sink
+    EntrySink(std::string& text) : memory(&text) {} // NOLINT: so is a string
+    int fd = -1;
+    std::string* memory = nullptr;
+};
+
 // Where the decoders put an entry's bytes: gathered in chunks of 32768 bytes, each
 // chunk checked against the announced size (EBiggerThanUncompressed when more is
 // coming), added to the CRC-32 and reported through onFlushed with the bytes written
-// so far. The file gets the chunks in blocks of up to a mebibyte (ECantWriteUCF with
+// so far. The sink gets the chunks in blocks of up to a mebibyte (ECantWriteUCF with
 // the system's reason when it does not take one, for example on a full disk): a large
 // file then costs a few dozen writes, not hundreds, which other threads creating
 // files beside it would each have to wait for.
@@ -23,7 +31,7 @@ public:
 
     // buffer is the run's output buffer (resized to a block); shownName names the
     // target in messages.
-    EntryOutput(std::vector<std::uint8_t>& buffer, int fd, std::string shownName,
+    EntryOutput(std::vector<std::uint8_t>& buffer, EntrySink sink, std::string shownName,
                 std::uint64_t limit, std::function<void(std::uint64_t written)> onFlushed);
 
     void Write(const std::uint8_t* data, std::size_t length) override;
@@ -42,7 +50,7 @@ private:
     std::vector<std::uint8_t>& buffer_;
     std::size_t pending_ = 0;    // bytes in buffer_ the file has not got
     std::size_t chunkStart_ = 0; // where the chunk being gathered starts in buffer_
-    int fd_;
+    EntrySink sink_;
     std::string shownName_;
     std::uint64_t limit_;
     std::function<void(std::uint64_t)> onFlushed_;

@@ -49,6 +49,7 @@ int ZipExtractor::Run() {
     try {
         extractChosen();
         stopWorkers();
+        makeLinks();
     } catch (...) {
         stopWorkers();
         try {
@@ -96,6 +97,7 @@ void ZipExtractor::extractChosen() {
     for (int i = 0; i < view->Count(); ++i)
         if (zip_.DoAll() || view->Get(i)->Matched)
             order_.push_back(i);
+    findLinkPaths();
     if (parallel())
         findRepeatedTargets();
     for (std::size_t k = 0; k < order_.size(); ++k) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/UniqueFd.h"
@@ -19,6 +20,7 @@
 #include "zip/extract/EntryAttributes.h"
 #include "zip/extract/EntryBounds.h"
 #include "zip/extract/EntryInput.h"
+#include "zip/extract/EntryOutput.h"
 #include "zip/extract/ExtractDirectories.h"
 #include "zip/extract/ExtractLookGate.h"
 #include "zip/extract/ExtractPath.h"
@@ -134,6 +136,31 @@ private:
                        TExtractProblem kind = TExtractProblem::Other);
     // Fires OnBadPassword; true when it gave a different password (now Password).
     bool askNewPassword(int index);
+
+    // --- Symbolic links (ZipExtractLinks.cpp) ---
+    // A link entry is read at its turn and made as a link once every file and
+    // directory of the run is written, so that nothing of the run is ever written
+    // through a link it made; an entry whose place lies below a link entry's is
+    // refused. The link's own path is checked as any entry's; its text is not: it is
+    // never followed here.
+    struct PendingLink {
+        int index;
+        TZipHeaderInfo entry;
+        ExtractPath path;
+        std::string text;
+    };
+    // Notes the places of the chosen link entries below the destination.
+    void findLinkPaths();
+    // True, with the entry refused, when path lies below the place of a link entry.
+    bool refusedBelowLink(int index, const ExtractPath& path, const std::string& stored);
+    // Reads the text of the link entry index (going to path) at its turn.
+    void readLinkEntry(int index, TZipHeaderInfo& entry, const ExtractPath& path);
+    // Makes the links read, each with the events of its entry.
+    void makeLinks();
+    void makeLink(const PendingLink& link);
+    // Notes a file the run put at target (its stamp when known), which no link of
+    // the run replaces.
+    void notePlaced(const ExtractTarget& target, const std::optional<FileStamp>& stamp);
 
     // --- Entries decoded ahead by workers ---
     // A worker inflates a chosen entry into a file of its own before the calling
@@ -261,19 +288,21 @@ private:
     // passwords; nullopt when none is found.
     std::optional<std::vector<std::string>> checkPassword(int index, const TZipHeaderInfo& entry,
                                                           const DataStart& at);
-    // Decodes the entry into temp; empty on success, else what was wrong (crc then
-    // holds the CRC of what was produced). EDamagedEntry when the archive ends inside
-    // the data the decoder needs, or when the file cannot be written.
+    // Decodes the entry into sink (a temporary file, or a link's text); empty on
+    // success, else what was wrong (crc then holds the CRC of what was produced).
+    // EDamagedEntry when the archive ends inside the data the decoder needs, or when
+    // the file cannot be written.
     Decoded decode(const TZipHeaderInfo& entry, const DataStart& at, const std::string& password,
-                   ExtractTempFile& temp, const std::string& shownName);
+                   EntrySink sink, const std::string& shownName);
     // The progress events of an entry that has written bytes of its data.
     void reportProgress(const TZipHeaderInfo& entry, std::int64_t writtenBefore,
                         std::uint64_t written);
-    // The decoding itself, on any thread: input is positioned at the data, fd is the
-    // file written; helpers, when given, inflate with the thread.
+    // The decoding itself, on any thread: input is positioned at the data, sink is
+    // what is written; helpers, when given, inflate with the thread.
     static Decoded decodeInto(Decompressor& decompressor, ZipCrypt& crypt,
                               std::vector<std::uint8_t>& buffer, EntryInput& input,
-                              const TZipHeaderInfo& entry, const std::string& password, int fd,
+                              const TZipHeaderInfo& entry, const std::string& password,
+                              EntrySink sink,
                               const std::string& shownName,
                               std::function<void(std::uint64_t)> onFlushed,
                               const InflateHelpers& helpers = {});
@@ -323,6 +352,9 @@ private:
     bool retry_ = false;
     int extracted_ = 0;
     std::set<std::pair<dev_t, ino_t>> swept_; // directories swept in this run
+    std::unordered_set<std::string> linkPaths_; // of the link entries, below the destination
+    std::vector<PendingLink> pendingLinks_;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> placedFiles_; // with link entries only
 };
 
 } // namespace kd

@@ -135,12 +135,12 @@ ZipExtractor::checkPassword(int index, const TZipHeaderInfo& entry, const DataSt
 }
 
 ZipExtractor::Decoded ZipExtractor::decode(const TZipHeaderInfo& entry, const DataStart& at,
-                                           const std::string& password, ExtractTempFile& temp,
+                                           const std::string& password, EntrySink sink,
                                            const std::string& shownName) {
     EntryInput input = openInput(entry, at);
     const std::int64_t writtenBefore = zip_.bytesWritten_;
     Decoded decoded =
-        decodeInto(decompressor_, crypt_, outputBuffer_, input, entry, password, temp.Fd(),
+        decodeInto(decompressor_, crypt_, outputBuffer_, input, entry, password, sink,
                    shownName, [this, &entry, writtenBefore](std::uint64_t written) {
                        reportProgress(entry, writtenBefore, written);
                    });
@@ -163,7 +163,7 @@ void ZipExtractor::reportProgress(const TZipHeaderInfo& entry, std::int64_t writ
 ZipExtractor::Decoded ZipExtractor::decodeInto(Decompressor& decompressor, ZipCrypt& crypt,
                                                std::vector<std::uint8_t>& buffer, EntryInput& input,
                                                const TZipHeaderInfo& entry,
-                                               const std::string& password, int fd,
+                                               const std::string& password, EntrySink sink,
                                                const std::string& shownName,
                                                std::function<void(std::uint64_t)> onFlushed,
                                                const InflateHelpers& helpers) {
@@ -171,7 +171,7 @@ ZipExtractor::Decoded ZipExtractor::decodeInto(Decompressor& decompressor, ZipCr
         crypt.DecryptHeader(password, readEncryptionHeader(entry, input));
         input.SetCipher(&crypt);
     }
-    EntryOutput output(buffer, fd, shownName, entry.UncompressedSize, std::move(onFlushed));
+    EntryOutput output(buffer, sink, shownName, entry.UncompressedSize, std::move(onFlushed));
     Decoded decoded;
     std::string& problem = decoded.problem;
     try {

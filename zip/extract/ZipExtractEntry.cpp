@@ -6,6 +6,7 @@
 #include "zip/extract/ExtractTempFile.h"
 #include "zip/extract/OverwriteRule.h"
 #include "zip/extract/ZipExtract.h"
+#include "zip/format/LinkEntry.h"
 #include "zip/format/ZipRecords.h"
 
 namespace kd {
@@ -89,6 +90,8 @@ void ZipExtractor::extractDirectoryEntry(int index, TZipHeaderInfo& entry) {
             ++extracted_;
             return;
         }
+        if (refusedBelowLink(index, *path, entry.FullName()))
+            return;
         if (!spanned()) {
             // Where the directory's local header cannot be read, its central time does.
             try {
@@ -125,6 +128,12 @@ void ZipExtractor::extractFile(int index, TZipHeaderInfo& entry) {
     const auto path = MakeExtractPath(stored, zip_.RootDir(), zip_.RecreateDirs());
     if (!path) {
         skip(index, TSkipReason::srUnsafePath, stored, kRefusedName);
+        return;
+    }
+    if (refusedBelowLink(index, *path, stored))
+        return;
+    if (IsLinkEntry(entry)) {
+        readLinkEntry(index, entry, *path);
         return;
     }
     Job* job = takeJob(index);
@@ -188,7 +197,7 @@ void ZipExtractor::extractFile(int index, TZipHeaderInfo& entry) {
                 throw EDamagedEntry(e.what(), TExtractProblem::WriteFailed);
             }
         }
-        decoded = decode(entry, data, passwords[k], *temp, target->Path());
+        decoded = decode(entry, data, passwords[k], temp->Fd(), target->Path());
         if (decoded.problem.empty())
             break;
     }
@@ -305,6 +314,7 @@ void ZipExtractor::reportPlaced(int index, const ExtractTarget& target, const Pl
         return;
     }
     zip_.extractedStamp_ = placed.stamp;
+    notePlaced(target, placed.stamp);
     if (zip_.OnEndUnZip)
         zip_.OnEndUnZip(zip_, index, target.Path());
     ++extracted_;

@@ -9,6 +9,7 @@
 
 #include "zip/extract/OverwriteRule.h"
 #include "zip/extract/ZipExtractJob.h"
+#include "zip/format/LinkEntry.h"
 #include "zip/format/ZipRecords.h"
 
 namespace kd {
@@ -112,8 +113,9 @@ WorkerTools& workerTools() {
 } // namespace
 
 bool ZipExtractor::decodableAhead(const TZipHeaderInfo& entry) {
+    // A link's text is read at its turn: it never becomes a file.
     return !entry.FileName().empty() && entry.FullName().size() <= kMaxNameLength &&
-           !entry.IsEncrypted() && Decompressor::IsSupported(entry.Method);
+           !entry.IsEncrypted() && Decompressor::IsSupported(entry.Method) && !IsLinkEntry(entry);
 }
 
 void ZipExtractor::decodeLocated(Job& job, const TZipHeaderInfo& entry, ArchiveReadAt& stream,

@@ -76,15 +76,20 @@ TEST_F(ZipExtractSafety, DotDotNamesAreRefusedAndAbsoluteNamesLandBelowTheDestin
     EXPECT_EQ(zip_.ExtractFailures()[0].Name, "../evil1.txt");
 }
 
-TEST_F(ZipExtractSafety, SymbolicLinkEntriesBecomePlainFilesAndLeadNowhere) {
+TEST_F(ZipExtractSafety, ALinkEntryLeadsNowhereAndLeavesAFileOfItsNameAlone) {
+    // The link would be made last: the entry below it is refused, and the file the
+    // run put under its name stays.
     const std::string outside = t_.file("work/outside");
-    extract({{"link", outside, false, 0120777},
-             {"link/evil.txt", "through the link"},
-             {"link", "plain"}});
+    const auto events = extract({{"link", outside, false, 0120777},
+                                 {"link/evil.txt", "through the link"},
+                                 {"link", "plain"}});
     expectNothingOutside();
     EXPECT_FALSE(fs::is_symlink(t_.file("work/dest/link")));
     EXPECT_EQ(test::readFile(t_.file("work/dest/link")), "plain");
     EXPECT_TRUE(fs::is_empty(outside));
+    const auto main = events.Main();
+    EXPECT_NE(std::find(main.begin(), main.end(), "skip 5 1 evil.txt"), main.end());
+    EXPECT_NE(std::find(main.begin(), main.end(), "skip 3 0 link"), main.end());
 }
 
 TEST_F(ZipExtractSafety, LinksAlreadyInTheDestinationAreNotFollowed) {
