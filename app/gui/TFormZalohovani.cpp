@@ -243,7 +243,6 @@ TFormZalohovani::TFormZalohovani(UiHost& ui, MainWindowSetup setup, QWidget* par
     runCounter_ = std::make_unique<RunCounter>(*this);
     setRuns(*runs_);
     connect(btn_Cancel, &QPushButton::clicked, this, &TFormZalohovani::btn_CancelClick);
-    // The settings page shows what the file set; entering it reloads only a few controls.
     TabSheetNastaven->setValues(settingsPageValues(state_.settings));
     buildAdvert();
     showProfilePage();
@@ -662,9 +661,7 @@ void TFormZalohovani::MenuNastaven1Click() {
     if (!work || !settingsSession_.MenuNastaven1Click())
         return;
     PageControl1->setCurrentWidget(TabSheetNastaven);
-    SettingsPageValues shown = TabSheetNastaven->values();
-    settingsSession_.TabSheetNastavenEnter(shown);
-    TabSheetNastaven->setValues(shown);
+    TabSheetNastaven->setValues(settingsSession_.TabSheetNastavenEnter());
     TabSheetNastaven->focusFirst();
 }
 

@@ -119,8 +119,41 @@ TEST_F(SettingsPageTest, BadValueKeepsThePageAndBrowseStartsInTheEditsDirectory)
 
     widget<QPushButton>("ButtonZrusNast")->click();
     EXPECT_FALSE(busy());
-    // What entering does not reload stays as typed.
     action("MenuNastaven1")->trigger();
-    EXPECT_EQ(edit("edt_TemAdresar")->text(), QString::fromStdString(dir.path()));
+    EXPECT_EQ(edit("edt_TemAdresar")->text(), "");
     EXPECT_EQ(edit("EditInterval")->text(), "10");
+}
+
+// Each time the page opens it shows the settings in effect: what was typed and then
+// cancelled is neither shown again nor saved by the next OK.
+TEST_F(SettingsPageTest, CancelledEditsAreNeitherShownAgainNorSaved) {
+    dir.write("Nastaven.txt", "HESLO=stare\r\nLOG_ADRESAR=/var/log\r\nLEVEL=5\r\n");
+    open();
+    action("MenuNastaven1")->trigger();
+    const SettingsPageValues inEffect = window->findChild<SettingsPage*>()->values();
+    edit("edt_Heslo")->setText("nove");
+    edit("edt_PasswordAdmin")->setText("spravce");
+    edit("edt_TemAdresar")->setText("/var/tmp");
+    edit("edt_LogZalohy")->setText("/tmp");
+    edit("EditNastCilZal")->setText("/mnt");
+    edit("edt_PackLevel")->setText("1");
+    widget<QComboBox>("Overwrite")->setCurrentIndex(3);
+    widget<QComboBox>("cb_Language")->setCurrentIndex(1);
+    press(edit("edt_Heslo"), Qt::Key_Escape);
+    ASSERT_EQ(currentPage(), "TabSheetBrowse");
+
+    action("MenuNastaven1")->trigger();
+    ASSERT_EQ(currentPage(), "TabSheetNastaven");
+    EXPECT_TRUE(window->findChild<SettingsPage*>()->values() == inEffect);
+    EXPECT_EQ(edit("edt_Heslo")->text(), "stare");
+    widget<QPushButton>("ButtonOk")->click();
+    const auto lines = readTextLines(dir.file("Nastaven.txt"));
+    ASSERT_EQ(lines.size(), 15u);
+    EXPECT_EQ(lines[6], "TEMPADRESAR=");
+    EXPECT_EQ(lines[8], "LEVEL=5");
+    EXPECT_EQ(lines[9], "HESLO=stare");
+    EXPECT_EQ(lines[10], "HESLO_ADMIN=");
+    EXPECT_EQ(lines[11], "LOG_ADRESAR=/var/log");
+    EXPECT_EQ(lines[13], "LANGUAGE=CZ");
+    EXPECT_EQ(window->settings().ProfilePassword, "stare");
 }

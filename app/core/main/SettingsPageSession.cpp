@@ -13,8 +13,8 @@ bool SettingsPageSession::MenuNastaven1Click() {
     return true;
 }
 
-void SettingsPageSession::TabSheetNastavenEnter(SettingsPageValues& shown) const {
-    reloadOnEnter(state_.settings, shown);
+SettingsPageValues SettingsPageSession::TabSheetNastavenEnter() const {
+    return settingsPageValues(state_.settings);
 }
 
 SettingsPageSession::OkResult SettingsPageSession::ButtonOkClick(const SettingsPageValues& page) {

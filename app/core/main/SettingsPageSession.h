@@ -24,8 +24,9 @@ public:
     // The menu item: true when the page may show (the settings password granted or
     // entered before); the window is then busy.
     bool MenuNastaven1Click();
-    // Entering the page: reloads the controls reloadOnEnter names.
-    void TabSheetNastavenEnter(SettingsPageValues& shown) const;
+    // Entering the page: every control shows the settings in effect, so that what was
+    // typed and cancelled last time is neither shown nor saved by the next OK.
+    SettingsPageValues TabSheetNastavenEnter() const;
     // OK: checks every value, then replaces "Nastaven.txt" with the fifteen lines
     // (atomically) and puts the settings into effect, the timer's interval included.
     // The message table keeps its language until the next start; forms shown from now

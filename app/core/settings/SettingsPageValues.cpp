@@ -60,7 +60,12 @@ bool inRange(int position, std::size_t count) {
 
 SettingsPageValues settingsPageValues(const ProgramSettings& s) {
     SettingsPageValues page;
-    reloadOnEnter(s, page);
+    page.startMode = s.AutoStartMode == 0 || s.AutoStartMode == 1 ? s.AutoStartMode : 2;
+    page.noQuestions = s.NoQuestions;
+    page.detailedInfo = s.DetailedInfo;
+    page.initDestDir = s.InitDestDir;
+    page.initRootDir = s.InitRootDir;
+    page.interval = std::to_string(s.TimerInterval / kMsPerMinute);
     page.fullPath = s.FullPath;
     page.keepTime = s.KeepTime;
     page.tempDir = s.TempPath;
@@ -71,15 +76,6 @@ SettingsPageValues settingsPageValues(const ProgramSettings& s) {
     page.logDir = s.LogDirectory;
     page.languagePosition = languagePosition(s.LanguageCode);
     return page;
-}
-
-void reloadOnEnter(const ProgramSettings& s, SettingsPageValues& shown) {
-    shown.startMode = s.AutoStartMode == 0 || s.AutoStartMode == 1 ? s.AutoStartMode : 2;
-    shown.noQuestions = s.NoQuestions;
-    shown.detailedInfo = s.DetailedInfo;
-    shown.initDestDir = s.InitDestDir;
-    shown.initRootDir = s.InitRootDir;
-    shown.interval = std::to_string(s.TimerInterval / kMsPerMinute);
 }
 
 ProgramSettings settingsFromPage(const ProgramSettings& current, const SettingsPageValues& page,

@@ -54,13 +54,8 @@ private:
     Field field_;
 };
 
-// Every control as the settings file sets it (what start-up shows on the page).
+// Every control as the settings show it (the interval in whole minutes, truncated).
 SettingsPageValues settingsPageValues(const ProgramSettings& settings);
-
-// Entering the page reloads these controls from the settings: the start mode, the two
-// question boxes, the two proposed directories and the interval (whole minutes,
-// truncated). The others keep what they show.
-void reloadOnEnter(const ProgramSettings& settings, SettingsPageValues& shown);
 
 // The settings the page stands for, over current. Checks every value first: the
 // interval, the level and that no text holds a line break. Throws EBadSettingsValue,

@@ -28,10 +28,8 @@ protected:
     }
     // What the page shows after start-up and entering it.
     SettingsPageValues enter() {
-        SettingsPageValues shown = settingsPageValues(state.settings);
         EXPECT_TRUE(session.MenuNastaven1Click());
-        session.TabSheetNastavenEnter(shown);
-        return shown;
+        return session.TabSheetNastavenEnter();
     }
     Lines fileLines() { return readTextLines(dir.file("Nastaven.txt")); }
 
@@ -96,21 +94,17 @@ TEST(SettingsPageValuesTest, EveryValueIsCheckedBeforeAnythingIsTaken) {
     }
 }
 
-TEST_F(SettingsPageTest, EnteringReloadsOnlyTheMainWindowFields) {
+TEST_F(SettingsPageTest, EnteringShowsTheSettingsInEffect) {
     state.settings.TimerInterval = 90000; // one and a half minutes
     state.settings.AutoStartMode = 7;
     state.settings.InitDestDir = "/mnt/cil";
-    SettingsPageValues shown = settingsPageValues(state.settings);
-    shown.tempDir = "/tmp/typed";
-    shown.interval = "55";
-    shown.startMode = 0;
-    session.TabSheetNastavenEnter(shown);
+    const SettingsPageValues shown = enter();
     EXPECT_EQ(shown.interval, "1");
     EXPECT_EQ(shown.startMode, 2);
     EXPECT_EQ(shown.initDestDir, "/mnt/cil");
-    EXPECT_EQ(shown.tempDir, "/tmp/typed");
     // The default engine mode ifNewer shows as "Mladší".
     EXPECT_EQ(shown.overwritePosition, 1);
+    EXPECT_EQ(shown, settingsPageValues(state.settings));
 }
 
 TEST_F(SettingsPageTest, OkWritesTheFifteenLinesAndPutsThemIntoEffect) {
