@@ -49,15 +49,26 @@ bool EntryNameSet::Contains(std::string_view name) const {
     return !slots_.empty() && slots_[probe(name, hashOf(name))].hash != 0;
 }
 
-bool EntryNameSet::Insert(std::string_view name) {
+std::optional<std::string_view> EntryNameSet::SourceOf(std::string_view name) const {
+    if (slots_.empty())
+        return std::nullopt;
+    const Slot& slot = slots_[probe(name, hashOf(name))];
+    if (slot.hash == 0)
+        return std::nullopt;
+    return std::string_view(text_).substr(slot.offset + slot.length, slot.sourceLength);
+}
+
+bool EntryNameSet::Insert(std::string_view name, std::string_view source) {
     if (2 * (size_ + 1) > slots_.size())
         grow(capacityFor(std::max(reserved_, size_ + 1)));
     const std::uint64_t hash = hashOf(name);
     Slot& slot = slots_[probe(name, hash)];
     if (slot.hash != 0)
         return false;
-    slot = {hash, text_.size(), name.size()};
-    text_.append(name);
+    // Names hold at most 65535 bytes, paths far less than 4 GiB.
+    slot = {hash, text_.size(), static_cast<std::uint32_t>(name.size()),
+            static_cast<std::uint32_t>(source.size())};
+    text_.append(name).append(source);
     ++size_;
     return true;
 }

@@ -261,7 +261,9 @@ private:
     void refuseTooManyEntries(const ZipWriterRun& run) const;
     [[noreturn]] void tooManyEntries() const;
     void copyOldEntry(ZipWriterRun& run, int index, const TZipHeaderInfo& entry);
-    void addEntry(ZipWriterRun& run, std::shared_ptr<TZipHeaderInfo> header);
+    // source: the file or directory the entry was made from ("" for an old entry).
+    void addEntry(ZipWriterRun& run, std::shared_ptr<TZipHeaderInfo> header,
+                  const std::string& source = {});
     void writeCentralDirectory(ZipWriterRun& run);
     void finishRun(ZipWriterRun& run);
     // Reads the directory of an old archive or set of numbered parts under ZipName
@@ -278,7 +280,9 @@ private:
     // Raises OnStartZip in the entry's turn; false when it is left out.
     bool startEntry(ZipWriterRun& run, const std::string& name, TZipHeaderInfo& header,
                     std::uint64_t size);
-    // Reports an entry whose name the archive holds already; true when it does.
+    // Reports an entry whose name the archive holds already; true when it does: the
+    // same file named twice (by two masks) with srFileExists, stored once as always;
+    // another file with srNameTaken and the entry name as the detail, as left out.
     bool nameTaken(ZipWriterRun& run, const std::string& name, const TZipHeaderInfo& header);
     // The entry goes in at the output position, after the held directories it lies in.
     void placeEntry(ZipWriterRun& run, const std::string& name, TZipHeaderInfo& header);

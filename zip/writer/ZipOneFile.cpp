@@ -39,11 +39,17 @@ bool TZipWriter::CompressOneFile(ZipWriterRun& run, const std::string& name,
 
 bool TZipWriter::nameTaken(ZipWriterRun& run, const std::string& name,
                            const TZipHeaderInfo& header) {
-    if (!run.Names.Contains(header.FullName()))
+    const std::string stored = header.FullName();
+    const std::optional<std::string_view> source = run.Names.SourceOf(stored);
+    if (!source)
         return false;
-    bool retry = false;
-    if (OnSkippingFile)
-        OnSkippingFile(*this, TSkipReason::srFileExists, name, -1, retry);
+    if (*source == name) {
+        bool retry = false;
+        if (OnSkippingFile)
+            OnSkippingFile(*this, TSkipReason::srFileExists, name, -1, retry);
+    } else if (run.NameTakenFrom.insert(name).second) {
+        leaveOut(TSkipReason::srNameTaken, name, stored);
+    }
     return true;
 }
 
@@ -127,7 +133,7 @@ bool TZipWriter::writeDirectoryEntry(ZipWriterRun& run, const std::string& name)
     run.Output->WriteLocalHeader(*header);
     if (OnEndZip)
         OnEndZip(*this, name, 0, 0, 0);
-    addEntry(run, std::move(header));
+    addEntry(run, std::move(header), name);
     return true;
 }
 
@@ -334,7 +340,7 @@ bool TZipWriter::writeTurn(ZipWriterRun& run, const std::string& name, FileTurn&
     if (OnEndZip)
         OnEndZip(*this, name, header.UncompressedSize, header.CompressedSize,
                  run.Output->Position());
-    addEntry(run, std::move(turn.Header));
+    addEntry(run, std::move(turn.Header), name);
     return true;
 }
 

@@ -202,11 +202,12 @@ void TZipWriter::startPrefetch(ZipWriterRun& run) {
                                                        *attributes_);
 }
 
-void TZipWriter::addEntry(ZipWriterRun& run, std::shared_ptr<TZipHeaderInfo> header) {
+void TZipWriter::addEntry(ZipWriterRun& run, std::shared_ptr<TZipHeaderInfo> header,
+                          const std::string& source) {
     if (static_cast<int>(run.Written.size()) >= maxEntries_)
         tooManyEntries();
     // Two old entries of the same name cannot both be kept.
-    if (!run.Names.Insert(header->FullName()))
+    if (!run.Names.Insert(header->FullName(), source))
         throw EListError("Duplicate Object index");
     run.Written.push_back(std::move(header));
     ++run.End.EntriesOnDisk;

@@ -79,7 +79,7 @@ bool TZipWriter::writeLinkEntry(ZipWriterRun& run, const std::string& name,
         run.ResetList.push_back({name, stamp});
     if (OnEndZip)
         OnEndZip(*this, name, size, size, run.Output->Position());
-    addEntry(run, std::move(header));
+    addEntry(run, std::move(header), name);
     return true;
 }
 

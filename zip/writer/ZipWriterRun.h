@@ -127,6 +127,9 @@ struct ZipWriterRun {
     std::vector<std::shared_ptr<TZipHeaderInfo>> Written;
     EntryNameSet Names;
     std::unordered_map<const TZipHeaderInfo*, std::string> RawCentral;
+    // Files left out because another file has their entry name: each is reported once,
+    // however many masks name it.
+    std::unordered_set<std::string> NameTakenFrom;
     TEndCentral End;
 
     std::int64_t TotalBytes = 0;

@@ -19,6 +19,9 @@ enum Text : std::size_t {
     SpecialAfter,
     TooLongBefore,
     TooLongAfter,
+    NameTakenBefore, // the entry name, then NameTakenBetween, the file, NameTakenAfter
+    NameTakenBetween,
+    NameTakenAfter,
     Count,
     EmptyRun,
     NoMasks,
@@ -45,6 +48,10 @@ constexpr std::array<Translations, TextCount> kTexts = {{
     {"\" je pro systém příliš dlouhá, nebude zálohována",
      "\" is too long for the system, it will not be backed up",
      "\" je pre systém príliš dlhá, nebude zálohovaná"},
+    {"Jméno \"", "The name \"", "Meno \""},
+    {"\" má v archivu už jiný soubor, \"", "\" in the archive already belongs to another file, \"",
+     "\" má v archíve už iný súbor, \""},
+    {"\" nebude zálohován", "\" will not be backed up", "\" nebude zálohovaný"},
     {"Vynecháno souborů a adresářů (jsou uvedeny v protokolu): ",
      "Files and directories left out (listed in the log): ",
      "Vynechaných súborov a adresárov (sú uvedené v protokole): "},
@@ -82,6 +89,7 @@ bool isLeftOut(TSkipReason reason) {
     case TSkipReason::srFileChanged:
     case TSkipReason::srSpecialFile:
     case TSkipReason::srPathTooLong:
+    case TSkipReason::srNameTaken:
         return true;
     default:
         return false;
@@ -103,6 +111,9 @@ std::string line(std::string_view languageCode, TSkipReason reason, const std::s
         break;
     case TSkipReason::srPathTooLong:
         return around(languageCode, TooLongBefore, name); // the reason says it all
+    case TSkipReason::srNameTaken:                        // the detail is the entry name
+        return text(languageCode, NameTakenBefore) + detail +
+               around(languageCode, NameTakenBetween, name);
     default:
         result = run_log::fileNotOpenedLine(name);
         break;

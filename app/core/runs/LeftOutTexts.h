@@ -14,7 +14,7 @@ namespace left_out {
 // True for the reasons the writer gives for a file or directory it left out.
 bool isLeftOut(TSkipReason reason);
 // The log line of a file or directory left out, with the system's reason (detail)
-// when there is one.
+// when there is one; for srNameTaken the detail is the entry name the file would have.
 std::string line(std::string_view languageCode, TSkipReason reason, const std::string& name,
                  const std::string& detail);
 // How many files and directories the run left out.

@@ -54,6 +54,27 @@ TEST_F(BackupRunLeftOutTest, AnUnreadableDirectoryIsLoggedCountedAndMakesTheRunI
     EXPECT_NE(box().find(count), std::string::npos);
 }
 
+TEST_F(BackupRunLeftOutTest, AFileWhoseStoredNameAnotherFileHasIsNamedAsLeftOut) {
+    file("a.txt", "a");
+    // One file found by two masks is stored once, without a word.
+    profile.Masks = "*.*;*.txt";
+    EXPECT_EQ(result(), RunResult::Complete);
+    EXPECT_EQ(entries(archive()), std::vector<std::string>{"a.txt"});
+
+    // A mask with a directory of its own outside the source stores its files under their
+    // whole path, which a file inside the source can have too.
+    const std::string outside = dir.write("else/x.txt", "outside");
+    const std::string stored = outside.substr(1);
+    file(stored, "inside");
+    profile.Masks = "*.*;" + dir.file("else/*.txt");
+    EXPECT_EQ(result(), RunResult::Incomplete);
+    EXPECT_EQ(entryText(archive(), stored), "inside");
+    EXPECT_EQ(backup.lastOutcome().leftOut, 1u);
+    EXPECT_TRUE(inBothLogs("Jméno \"" + stored + "\" má v archivu už jiný soubor, \"" + outside +
+                           "\" nebude zálohován"))
+        << protocol();
+}
+
 TEST_F(BackupRunLeftOutTest, AFileThatKeepsChangingIsLoggedAsSuch) {
     file("a.txt", "a");
     const std::string moving = noise("moving.bin", 100000);

@@ -40,4 +40,18 @@ TEST(EntryNameSet, TellsNamesApartByCaseAndByEveryByte) {
     EXPECT_EQ(names.Size(), 5u);
 }
 
+TEST(EntryNameSet, KeepsTheSourceOfTheFirstEntryOfAName) {
+    EntryNameSet names;
+    EXPECT_EQ(names.SourceOf("x"), std::nullopt);
+    EXPECT_TRUE(names.Insert("x", "/src/a/x"));
+    EXPECT_TRUE(names.Insert("old.txt")); // an old entry: no source
+    EXPECT_FALSE(names.Insert("x", "/src/b/x"));
+    EXPECT_EQ(names.SourceOf("x"), "/src/a/x");
+    EXPECT_EQ(names.SourceOf("old.txt"), "");
+    for (int i = 0; i < 100; ++i) // grown, the sources stay with their names
+        names.Insert("f" + std::to_string(i), "/s/" + std::to_string(i));
+    EXPECT_EQ(names.SourceOf("x"), "/src/a/x");
+    EXPECT_EQ(names.SourceOf("f42"), "/s/42");
+}
+
 } // namespace kd

@@ -96,6 +96,7 @@ struct Tree {
     test::WriterBench bench{t};
     std::vector<std::string> started, noSuch;
     std::vector<std::pair<TSkipReason, std::string>> skipped;
+    std::vector<std::string> details; // SkipDetail() of each skip
 
     Tree() {
         t.write("tree/top.txt", std::string(3000, 't'));
@@ -111,7 +112,10 @@ struct Tree {
             noSuch.push_back(name);
         };
         bench.zip.OnSkippingFile = [this](TZipReader&, TSkipReason reason, const std::string& name,
-                                          int, bool&) { skipped.emplace_back(reason, name); };
+                                          int, bool&) {
+            skipped.emplace_back(reason, name);
+            details.push_back(bench.zip.SkipDetail());
+        };
     }
     std::vector<std::string> names() {
         std::vector<std::string> all;
@@ -158,7 +162,27 @@ TEST(ZipWriterMasks, DuplicatesExclusionsAndStoredFiles) {
     }
 }
 
-TEST(ZipWriterMasks, AHandlerRenamingToAStoredNameIsReportedAsADuplicate) {
+TEST(ZipWriterMasks, FilesOfOneNameWithoutPathsAreReportedNotLostSilently) {
+    Tree tree;
+    tree.t.write("tree/sub/top.txt", "another top");
+    tree.bench.zip.SetStorePaths(false);
+    // Each mask finds both files named top.txt: the first found is stored, once; the
+    // other is reported once, with the name the first has.
+    EXPECT_EQ(tree.bench.add({">top.txt", ">*.txt"}), 4);
+    EXPECT_EQ(
+        std::count(tree.started.begin(), tree.started.end(), tree.t.file("tree/top.txt")) +
+            std::count(tree.started.begin(), tree.started.end(), tree.t.file("tree/sub/top.txt")),
+        1);
+    const std::string stored = std::string(tree.started[0]);
+    const std::string other =
+        tree.t.file(stored.ends_with("sub/top.txt") ? "tree/top.txt" : "tree/sub/top.txt");
+    EXPECT_EQ(tree.skipped,
+              (std::vector<std::pair<TSkipReason, std::string>>{
+                  {TSkipReason::srNameTaken, other}, {TSkipReason::srFileExists, stored}}));
+    EXPECT_EQ(tree.details[0], "top.txt");
+}
+
+TEST(ZipWriterMasks, AHandlerRenamingToAStoredNameIsReportedAsTaken) {
     Tree tree;
     tree.bench.zip.OnStartZip = [](TZipWriter&, const std::string& name, TZipHeaderInfo& header,
                                    bool&) {
@@ -168,7 +192,9 @@ TEST(ZipWriterMasks, AHandlerRenamingToAStoredNameIsReportedAsADuplicate) {
     EXPECT_EQ(tree.bench.add({"empty.txt", "top.txt"}), 1);
     EXPECT_EQ(tree.names(), std::vector<std::string>{"empty.txt"});
     ASSERT_EQ(tree.skipped.size(), 1u);
-    EXPECT_EQ(tree.skipped[0].first, TSkipReason::srFileExists);
+    EXPECT_EQ(tree.skipped[0].first, TSkipReason::srNameTaken);
+    EXPECT_EQ(tree.skipped[0].second, tree.t.file("tree/top.txt"));
+    EXPECT_EQ(tree.details[0], "empty.txt"); // the name the other file has
 }
 
 TEST(ZipWriterMasks, EncryptedEmptyFileAndHandlerEdits) {
