@@ -1,6 +1,7 @@
 #include "app/core/main/ProfileEditSession.h"
 
 #include "app/core/main/MainMessages.h"
+#include "app/core/main/RenamedArchives.h"
 #include "app/core/profiles/ProfileName.h"
 #include "app/core/profiles/ProfilePassword.h"
 #include "app/core/profiles/ProfileRename.h"
@@ -98,7 +99,11 @@ ProfileEditSession::SaveProfileEditor(const ProfileEditorValues& values) {
     std::vector<ProfileFileProblem> problems;
     try {
         applyEditorValues(values, confirmed(values.password), updated);
-        problems = saveProfileRenamed(updated, state_.programDirectory(), EditedProfileName);
+        const bool renamed = edited_ && !EditedProfileName.empty() &&
+                             EditedProfileName != updated.Name;
+        problems = saveProfileRenamed(updated, state_.programDirectory(), EditedProfileName,
+                                      renamed ? renamedArchives(*record, updated, list)
+                                              : ArchiveMoves{});
     } catch (const std::exception& e) {
         state_.reportError(e.what());
         return {SaveOutcome::Refused};

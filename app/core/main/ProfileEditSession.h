@@ -37,7 +37,8 @@ public:
 
     // OK: checks the name and that there is a file mask, asks for the password confirmation when
     // the password was changed without one, writes the profile's file (a rename writes the new file
-    // first) and refreshes its row.
+    // first, and takes the archives, log and stamp along or says why they stay) and refreshes its
+    // row.
     SaveResult SaveProfileEditor(const ProfileEditorValues& values);
     void Cancel();
 

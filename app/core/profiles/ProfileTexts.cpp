@@ -7,7 +7,7 @@
 namespace kd {
 namespace {
 
-constexpr std::array<Translations, 12> kTexts = {{
+constexpr std::array<Translations, 19> kTexts = {{
     {"Heslo smí obsahovat jen písmena bez diakritiky, číslice, mezeru a běžné znaky "
      "(tisknutelné znaky ASCII).",
      "The password may contain only letters without accents, digits, blanks and common "
@@ -41,6 +41,23 @@ constexpr std::array<Translations, 12> kTexts = {{
     {"Profil nelze uložit: některá jeho hodnota je delší než 64 KiB.",
      "The profile cannot be saved: one of its values is longer than 64 KiB.",
      "Profil nie je možné uložiť: niektorá jeho hodnota je dlhšia ako 64 KiB."},
+    {"Profil je přejmenován, ale jeho zálohy a protokol zůstaly pod původním označením \"",
+     "The profile is renamed, but its backups and log stay under its former name \"",
+     "Profil je premenovaný, ale jeho zálohy a protokol zostali pod pôvodným označením \""},
+    {". Pod novým označením profil ještě neproběhl: spusťte zálohu ručně, plánované zálohy "
+     "začnou až po ní.",
+     ". Under its new name the profile has not run yet: start a backup by hand; scheduled "
+     "backups begin after it.",
+     ". Pod novým označením profil ešte neprebehol: spustite zálohu ručne, plánované zálohy "
+     "začnú až po nej."},
+    {"cílový adresář není dostupný: ", "the target directory cannot be reached: ",
+     "cieľový adresár nie je dostupný: "},
+    {"mění se i cílový adresář", "the target directory changes too",
+     "mení sa aj cieľový adresár"},
+    {"soubor již existuje: ", "a file exists already: ", "súbor už existuje: "},
+    {"jméno patří archivu jiného profilu: ", "the name is that of another profile's archive: ",
+     "meno patrí archívu iného profilu: "},
+    {"soubor nelze přejmenovat: ", "a file cannot be renamed: ", "súbor nie je možné premenovať: "},
 }};
 
 } // namespace

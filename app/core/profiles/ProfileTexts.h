@@ -31,6 +31,15 @@ enum class ProfileText {
     FieldTooLong, // followed by the file's path, ", ", LineWord and the line's number
     LineWord,
     SaveTooLarge, // the whole text
+    // A rename whose archives, log and stamp stay under the old name: KeptBefore, the
+    // old name, "\": ", why (one of the five below), KeptAfter.
+    KeptBefore,
+    KeptAfter,
+    TargetUnreachable, // followed by the directory and the system's reason in parentheses
+    TargetChanged,     // the whole reason
+    NameTaken,         // followed by the path
+    NameOfOther,       // followed by the path
+    CannotMove,        // followed by the path and the system's reason in parentheses
 };
 
 // The text in the language "CZ", "EN" or "SK"; any other code gives Czech.

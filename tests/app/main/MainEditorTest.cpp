@@ -1,6 +1,7 @@
 #include "app/core/main/ProfileDeletion.h"
 #include "app/core/main/ProfileEditSession.h"
 #include "app/core/profiles/ProfilePassword.h"
+#include "app/core/restore/NewestArchive.h"
 #include "app/support/MainFixture.h"
 #include "platform/AtomicFile.h"
 
@@ -113,8 +114,103 @@ TEST_F(MainEditorTest, RenameIsCheckedAndWritesTheNewFileFirst) {
     EXPECT_EQ(state.profiles.count(), 2);
     EXPECT_TRUE(exists(dir.file("Mzdy2024.lus")));
     EXPECT_FALSE(exists(dir.file("Mzdy.lus")));
-    EXPECT_TRUE(exists(dir.file("Mzdy.log")));
+    EXPECT_TRUE(exists(dir.file("Mzdy2024.log")));
+    EXPECT_TRUE(exists(dir.file("Mzdy2024.txt")));
     EXPECT_EQ(ui.shown.size(), 4u);
+}
+
+// Renaming "alpha" takes its versions, parts, program, ".zfc", log and stamp to the
+// new name, but not "alpha3.zip", the archive of the profile "alpha3" beside it; the
+// renamed profile finds its newest archive again.
+TEST_F(MainEditorTest, RenameTakesTheProfilesOwnArchivesAlong) {
+    const std::string target = dir.file("zalohy");
+    for (const char* file : {"alpha1.zip", "alpha2.001", "alpha2.002", "alpha2.exe", "alpha2.zfc",
+                             "alpha_2024_3_7_10_0_0.zip", ".alpha1.zip.Ab12Cd", "alpha3.zip",
+                             "alphabet.zip", "beta1.zip"})
+        dir.write(std::string("zalohy/") + file, file);
+    for (const auto& [name, versions] : {std::pair{"alpha", 2}, {"alpha3", 0}}) {
+        TObjektZal record;
+        record.Name = name;
+        record.Masks = "*";
+        record.TargetDir = target + "/";
+        record.VersionsKept = static_cast<std::uint8_t>(versions);
+        SaveProfile(record, dir.path());
+    }
+    dir.write("alpha.txt", "7.3.2024\r\n9:00:00\r\n");
+    dir.write("alpha.log", "log");
+    state.loadProfiles();
+
+    ProfileEditorValues values = session.LoadProfileEditor(state.profiles.findByName("alpha"));
+    values.name = "Delta";
+    ASSERT_EQ(session.SaveProfileEditor(values).outcome, ProfileEditSession::SaveOutcome::Saved);
+    EXPECT_TRUE(ui.shown.empty());
+    for (const char* file : {"Delta1.zip", "Delta2.001", "Delta2.002", "Delta2.exe", "Delta2.zfc",
+                             "Delta_2024_3_7_10_0_0.zip", ".Delta1.zip.Ab12Cd", "alpha3.zip",
+                             "alphabet.zip", "beta1.zip"})
+        EXPECT_TRUE(exists(target + "/" + file)) << file;
+    EXPECT_FALSE(exists(target + "/alpha1.zip"));
+    EXPECT_TRUE(exists(dir.file("Delta.log")));
+    EXPECT_TRUE(exists(dir.file("Delta.txt")));
+    EXPECT_FALSE(exists(dir.file("alpha.txt")));
+    const TObjektZal& renamed = state.profiles.record(state.profiles.findByName("Delta"));
+    EXPECT_NE(state.profiles.texts(state.profiles.rowOf(&renamed))[7], " "); // it has run
+    const auto newest = findNewestArchive(renamed);
+    ASSERT_TRUE(newest);
+    EXPECT_EQ(newest->version, 2);
+}
+
+// Where the archives cannot follow (a target out of reach, a new name that another
+// profile's archives take), they and the log stay, the stamp goes and a box says why.
+TEST_F(MainEditorTest, RenameThatCannotTakeTheArchivesAlongSaysSoAndDropsTheStamp) {
+    dir.write("zalohy/Mzdy1.zip", "version 1");
+    ProfileEditorValues values = session.LoadProfileEditor(0);
+    values.targetDir = dir.file("zalohy");
+    values.versions = "3";
+    ASSERT_EQ(session.SaveProfileEditor(values).outcome, ProfileEditSession::SaveOutcome::Saved);
+    state.profiles.add(profile("Mzdy21"));
+    state.profiles.record(state.profiles.findByName("Mzdy21")).TargetDir = dir.file("zalohy/");
+    dir.write("Mzdy.txt", "7.3.2024\r\n9:00:00\r\n");
+    dir.write("Mzdy.log", "log");
+
+    // "Mzdy1.zip" would become "Mzdy21.zip", which the profile "Mzdy21" owns (the
+    // editor warns of the names, too).
+    values = session.LoadProfileEditor(state.profiles.findByName("Mzdy"));
+    values.name = "Mzdy2";
+    ASSERT_EQ(session.SaveProfileEditor(values).outcome, ProfileEditSession::SaveOutcome::Saved);
+    ASSERT_FALSE(ui.shown.empty());
+    EXPECT_EQ(ui.shown.back().caption, "Upozornění");
+    EXPECT_EQ(ui.shown.back().text,
+              "Profil je přejmenován, ale jeho zálohy a protokol zůstaly pod původním označením "
+              "\"Mzdy\": jméno patří archivu jiného profilu: " +
+                  dir.file("zalohy/Mzdy21.zip") +
+                  ". Pod novým označením profil ještě neproběhl: spusťte zálohu ručně, plánované "
+                  "zálohy začnou až po ní.");
+    EXPECT_TRUE(exists(dir.file("zalohy/Mzdy1.zip")));
+    EXPECT_TRUE(exists(dir.file("Mzdy.log")));
+    EXPECT_FALSE(exists(dir.file("Mzdy.txt")));
+    EXPECT_FALSE(exists(dir.file("Mzdy2.txt")));
+    EXPECT_EQ(state.profiles.texts(state.profiles.findByName("Mzdy2"))[7], " ");
+
+    // In English, for a target that cannot be reached.
+    LanguageCode = "EN";
+    ResourceStrings.LoadLanguage("EN");
+    dir.write("Mzdy2.txt", "7.3.2024\r\n9:00:00\r\n");
+    values = session.LoadProfileEditor(state.profiles.findByName("Mzdy2"));
+    values.targetDir = dir.file("odpojeny");
+    ASSERT_EQ(session.SaveProfileEditor(values).outcome, ProfileEditSession::SaveOutcome::Saved);
+    ui.shown.clear();
+    values = session.LoadProfileEditor(state.profiles.findByName("Mzdy2"));
+    values.name = "Mzdy9";
+    ASSERT_EQ(session.SaveProfileEditor(values).outcome, ProfileEditSession::SaveOutcome::Saved);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text,
+              "The profile is renamed, but its backups and log stay under its former name "
+              "\"Mzdy2\": the target directory cannot be reached: " +
+                  dir.file("odpojeny") +
+                  " (No such file or directory). Under its new name the profile has not run "
+                  "yet: start a backup by hand; scheduled backups begin after it.");
+    EXPECT_FALSE(exists(dir.file("Mzdy2.txt")));
+    EXPECT_FALSE(exists(dir.file("Mzdy9.txt")));
 }
 
 TEST_F(MainEditorTest, MaskFieldWithoutAMaskIsRefusedWithAMessage) {

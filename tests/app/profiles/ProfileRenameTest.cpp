@@ -1,5 +1,6 @@
 #include "app/core/profiles/ProfileRename.h"
 #include "app/core/profiles/ProfileName.h"
+#include "platform/AtomicFile.h"
 #include "platform/Exception.h"
 #include "support/TempDir.h"
 
@@ -19,6 +20,10 @@ TObjektZal profile(const std::string& name, const std::string& description = "")
     r.Name = name;
     r.Description = description;
     return r;
+}
+
+std::string readFile(const TempDir& dir, const std::string& name) {
+    return readWholeFile(dir.file(name));
 }
 
 std::string messageText(int id) {
@@ -95,10 +100,94 @@ TEST(ProfileRename, WritesTheNewFileMovesTheStampAndRemovesTheOldFile) {
     EXPECT_FALSE(fs::exists(dir.file("Old.lus")));
     EXPECT_FALSE(fs::exists(dir.file("Old.txt")));
     EXPECT_TRUE(fs::exists(dir.file("New.txt")));
-    EXPECT_TRUE(fs::exists(dir.file("Old.log")));
+    EXPECT_FALSE(fs::exists(dir.file("Old.log")));
+    EXPECT_EQ(readFile(dir, "New.log"), "log");
     TObjektZal loaded;
     LoadProfile(loaded, dir.path(), "New");
     EXPECT_EQ(loaded.Description, "renamed");
+}
+
+// The archives, the log and the stamp belong together: all take the new name, or all
+// keep the old one and the stamp goes, so that the renamed profile starts afresh.
+// "Old" with its stamp, log, a version and a part in target/.
+class OldProfile {
+public:
+    OldProfile() {
+        SaveProfile(profile("Old"), dir.path());
+        dir.write("Old.txt", "stamp");
+        dir.write("Old.log", "log");
+        dir.write("target/Old1.zip", "version 1");
+        dir.write("target/Old2.001", "part 1");
+    }
+    std::vector<ProfileFileProblem> renameToNew(const std::string& obstacle = "") {
+        const ArchiveMoves archives{
+            {{dir.file("target/Old1.zip"), dir.file("target/New1.zip")},
+             {dir.file("target/Old2.001"), dir.file("target/New2.001")}},
+            obstacle};
+        return saveProfileRenamed(profile("New"), dir.path(), "Old", archives);
+    }
+    std::string read(const std::string& name) const { return readFile(dir, name); }
+    bool exists(const std::string& name) const { return fs::exists(dir.file(name)); }
+    // Everything under the old name but the stamp, which is dropped.
+    void expectKeptUnderTheOldName() const {
+        EXPECT_EQ(read("Old.log"), "log");
+        EXPECT_EQ(read("target/Old1.zip"), "version 1");
+        EXPECT_FALSE(exists("target/New1.zip"));
+        EXPECT_FALSE(exists("Old.txt"));
+        EXPECT_FALSE(exists("New.txt"));
+        EXPECT_TRUE(exists("New.lus"));
+        EXPECT_FALSE(exists("Old.lus"));
+    }
+
+    TempDir dir;
+};
+
+// The archives, the log and the stamp belong together: all take the new name, or all
+// keep the old one and the stamp goes, so that the renamed profile starts afresh.
+TEST(ProfileRename, ArchivesLogAndStampTakeTheNewNameTogetherOrNotAtAll) {
+    OldProfile moved;
+    EXPECT_TRUE(moved.renameToNew().empty());
+    EXPECT_EQ(moved.read("target/New1.zip"), "version 1");
+    EXPECT_EQ(moved.read("target/New2.001"), "part 1");
+    EXPECT_EQ(moved.read("New.log"), "log");
+    EXPECT_EQ(moved.read("New.txt"), "stamp");
+    EXPECT_FALSE(moved.exists("target/Old1.zip"));
+    EXPECT_FALSE(moved.exists("Old.lus"));
+
+    // A new name taken by another file: nothing moves, nothing is written over.
+    OldProfile taken;
+    taken.dir.write("New.log", "someone else's");
+    auto problems = taken.renameToNew();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], (ProfileFileProblem{ProfileFileProblem::Kind::KeptUnderOldName, "Old",
+                                               "soubor již existuje: " + taken.dir.file("New.log")}));
+    EXPECT_EQ(taken.read("New.log"), "someone else's");
+    taken.expectKeptUnderTheOldName();
+    const MessageBoxText box = describeProfileFileProblem(problems[0], messageText);
+    EXPECT_EQ(box.caption, "<10009>");
+    EXPECT_EQ(box.text, "Profil je přejmenován, ale jeho zálohy a protokol zůstaly pod původním "
+                        "označením \"Old\": soubor již existuje: " +
+                            taken.dir.file("New.log") +
+                            ". Pod novým označením profil ještě neproběhl: spusťte zálohu ručně, "
+                            "plánované zálohy začnou až po ní.");
+
+    // A move that fails undoes those made before it.
+    OldProfile failing;
+    fs::remove(failing.dir.file("target/Old2.001"));
+    problems = failing.renameToNew();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].reason.rfind(
+                  "soubor nelze přejmenovat: " + failing.dir.file("target/Old2.001") + " (", 0),
+              0u)
+        << problems[0].reason;
+    failing.expectKeptUnderTheOldName();
+
+    // An obstacle the caller found keeps everything too.
+    OldProfile unreachable;
+    problems = unreachable.renameToNew("unreachable");
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].reason, "unreachable");
+    unreachable.expectKeptUnderTheOldName();
 }
 
 TEST(ProfileRename, ChangingOnlyTheLetterCaseRenames) {
