@@ -21,17 +21,6 @@ int flockRetrying(int fd, int operation) {
     return rc;
 }
 
-// The lock file, made when missing. A name another user has taken (a link, a file of
-// theirs, in /tmp) is not used: through it they could hold our lock or have us lock
-// theirs.
-UniqueFd openLockFile(const std::string& path) {
-    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    struct stat st {};
-    if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
-        return {};
-    return fd;
-}
-
 // The home directory of the password database ($HOME is the environment's), empty
 // when the user has none there.
 std::string homeOfUser() {
@@ -86,31 +75,63 @@ std::string InstanceGuard::userLockPath(const std::string& lockName, const std::
 InstanceGuard::InstanceGuard(const std::string& lockName, const std::string& directory)
     : path_(directory.empty() ? userLockPath(lockName) : directory + "/" + lockName + ".lock") {}
 
-bool InstanceGuard::tryAcquire() {
-    if (held_)
+bool InstanceGuard::open() {
+    if (fd_)
         return true;
-    if (!fd_)
-        fd_ = openLockFile(path_);
-    if (fd_ && flockRetrying(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK) {
-            fd_.close();
-            return false;
-        }
-        // Any other failure: the file guards nothing, and this copy goes on.
-        fd_.close();
+    // A name another user has taken (a link, a file of theirs, in /tmp) is not used:
+    // through it they could hold our lock or have us lock theirs.
+    UniqueFd fd(::open(path_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    struct stat st {};
+    if (!fd) {
+        const int error = errno;
+        const bool link = error == ELOOP && ::lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+        problem_ = link ? Problem::Link : error == EISDIR ? Problem::NotAFile : Problem::SystemRefused;
+        problemError_ = error;
+        return false;
     }
-    held_ = true;
+    if (::fstat(fd.get(), &st) != 0) {
+        problem_ = Problem::SystemRefused;
+        problemError_ = errno;
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        problem_ = Problem::NotAFile;
+        return false;
+    }
+    if (st.st_uid != ::geteuid()) {
+        problem_ = Problem::OtherOwner;
+        return false;
+    }
+    fd_ = std::move(fd);
     return true;
 }
 
-void InstanceGuard::acquireWaiting() {
+InstanceGuard::Acquired InstanceGuard::lock(bool wait) {
     if (held_)
-        return;
-    if (!fd_)
-        fd_ = openLockFile(path_);
-    if (fd_ && flockRetrying(fd_.get(), LOCK_EX) != 0)
+        return Acquired::Held;
+    problem_ = Problem::None;
+    problemError_ = 0;
+    if (!open())
+        return Acquired::Unusable;
+    if (flockRetrying(fd_.get(), wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
         fd_.close();
+        if (!wait && error == EWOULDBLOCK)
+            return Acquired::OtherCopy;
+        problem_ = Problem::SystemRefused;
+        problemError_ = error;
+        return Acquired::Unusable;
+    }
     held_ = true;
+    return Acquired::Held;
+}
+
+InstanceGuard::Acquired InstanceGuard::tryAcquire() {
+    return lock(false);
+}
+
+InstanceGuard::Acquired InstanceGuard::acquireWaiting() {
+    return lock(true);
 }
 
 void InstanceGuard::release() {

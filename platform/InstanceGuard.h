@@ -27,20 +27,43 @@ public:
     // "<directory>/<name>.lock" (for a place of one's own, as tests need).
     explicit InstanceGuard(const std::string& lockName, const std::string& directory = {});
 
-    // True when this process may run: it holds the lock, or the lock file could not be
-    // used for another reason than another copy holding it. False when another copy
-    // holds it; nothing is held then.
-    bool tryAcquire();
-    // Blocks until the other copy ends or releases the lock.
-    void acquireWaiting();
+    enum class Acquired {
+        Held,      // this process holds the lock
+        OtherCopy, // another copy holds it
+        // The lock file cannot be trusted or used (problem() says why): another user
+        // may hold it through it, so this copy may not run unguarded.
+        Unusable,
+    };
+    // Why the lock file cannot be used.
+    enum class Problem {
+        None,
+        Link,          // the name is a symbolic link
+        NotAFile,      // a directory or another kind of file
+        OtherOwner,    // a file of another user
+        SystemRefused, // the system refused to open or lock it (problemError())
+    };
+
+    // Takes the lock without waiting; nothing is held unless Held.
+    Acquired tryAcquire();
+    // Blocks until the other copy ends or releases the lock; Held or Unusable.
+    Acquired acquireWaiting();
     void release();
     bool held() const { return held_; }
     const std::string& lockPath() const { return path_; }
+    Problem problem() const { return problem_; }
+    // The errno of SystemRefused.
+    int problemError() const { return problemError_; }
 
 private:
+    // Opens the lock file when it is not open; false (problem set) when it cannot be used.
+    bool open();
+    Acquired lock(bool wait);
+
     std::string path_;
     UniqueFd fd_;
     bool held_ = false;
+    Problem problem_ = Problem::None;
+    int problemError_ = 0;
 };
 
 } // namespace kd

@@ -69,12 +69,18 @@ int AppStartup::run(int argc, char** argv) {
     const bool unattended = line.RunSwitch || line.RestoreSwitch;
     // A second copy ends here, before any window exists.
     StartUpGuard guard(setup.programPath, setup.arguments);
-    if (!guard.StartUp()) {
+    switch (guard.StartUp()) {
+    case StartUpGuard::Outcome::Run:
+        break;
+    case StartUpGuard::Outcome::OtherCopyRuns:
         // Silent for a plain second start; a backup or restore asked of this copy
         // did not happen, which a calling script must be able to tell.
         if (!unattended)
             return 0;
         std::cerr << alreadyRunningText(executableDirectory()) << '\n';
+        return 1;
+    case StartUpGuard::Outcome::LockUnusable:
+        std::cerr << lockUnusableText(executableDirectory(), guard.guard()) << '\n';
         return 1;
     }
     if (ChooseDisplayForThisProcess(unattended) == DisplayChoice::None) {

@@ -57,7 +57,6 @@ protected:
         dir.write("Nastaven.txt", "ZALOHA=BEZDOT\r\n");
         dir.write("data/small.txt", "a small file");
         fs::create_directories(dir.file("backup"));
-        TObjektZal profile;
         profile.Name = "Mzdy";
         profile.SourceDir = source + "/";
         profile.TargetDir = target + "/";
@@ -98,6 +97,7 @@ protected:
 
     TempDir dir;
     TempDir config;
+    TObjektZal profile;
     ProgramCopy program{dir.path()};
     std::string source = dir.file("data");
     std::string target = dir.file("backup");
@@ -113,6 +113,24 @@ TEST_F(KilledRun, BackupLeavesThePreviousArchiveAndNothingElse) {
     bigFile();
     ASSERT_TRUE(killWhileWriting("a", target));
     EXPECT_EQ(contentsOf(target), before);
+}
+
+// A new archive each run: the old one keeps its name until the new one takes it, so
+// that a killed run leaves it where a restore finds it.
+TEST_F(KilledRun, NewArchiveEachRunKeepsTheOldOneUnderItsName) {
+    if (!unnamedFiles)
+        GTEST_SKIP() << "the file system makes no unnamed temporary files";
+    profile.NewArchive = true;
+    SaveProfile(profile, dir.path());
+    ASSERT_EQ(start("a")->waitForExit(), 0);
+    const auto before = contentsOf(target);
+    ASSERT_EQ(before.count("Mzdy.zip"), 1u);
+    bigFile();
+    ASSERT_TRUE(killWhileWriting("a", target));
+    EXPECT_EQ(contentsOf(target), before);
+    fs::remove(dir.file("data/small.txt"));
+    EXPECT_EQ(start("o")->waitForExit(), 0);
+    EXPECT_TRUE(fs::exists(dir.file("data/small.txt")));
 }
 
 TEST_F(KilledRun, RestoreLeavesTheSourceAsItWas) {

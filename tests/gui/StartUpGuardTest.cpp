@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 
 #include <csignal>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -94,7 +95,7 @@ TEST_F(StartUpGuardTest, ChildOfTheFirstCopyDoesNotKeepTheLock) {
         pid_t child = -1;
         char sleepName[] = "sleep", seconds[] = "60";
         char* argv[] = {sleepName, seconds, nullptr};
-        if (guard.StartUp())
+        if (guard.StartUp() == StartUpGuard::Outcome::Run)
             ::posix_spawn(&child, "/bin/sleep", nullptr, nullptr, argv, environ);
         [[maybe_unused]] auto written = ::write(pipeFds[1], &child, sizeof child);
         ::_exit(0);
@@ -118,9 +119,55 @@ TEST_F(StartUpGuardTest, WaitIsLookedForOnlyInTheArguments) {
     EXPECT_FALSE(StartUpGuard::asksToWait({}));
 
     StartUpGuard first("/opt/kordyne", {}, dir.path());
-    ASSERT_TRUE(first.StartUp());
+    ASSERT_EQ(first.StartUp(), StartUpGuard::Outcome::Run);
     StartUpGuard second("/srv/wait/KORDYNE", {"1"}, dir.path());
-    EXPECT_FALSE(second.StartUp());
+    EXPECT_EQ(second.StartUp(), StartUpGuard::Outcome::OtherCopyRuns);
     first.ReleaseGuard();
-    EXPECT_TRUE(second.StartUp());
+    EXPECT_EQ(second.StartUp(), StartUpGuard::Outcome::Run);
+}
+
+// A user without a home keeps the lock in /tmp, where anyone may take its name first:
+// the copy then ends with status 1 and says why, and never runs unguarded.
+TEST_F(StartUpGuardTest, AUserWithoutAHomeWhoseLockNameIsTakenDoesNotRun) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can start a copy as another user";
+    constexpr uid_t kNobody = 65534; // home "/nonexistent"
+    const ProgramCopy& program = copyProgram(name);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const std::string planted = "/tmp/" + name + "-" + std::to_string(kNobody) + ".lock";
+    for (const bool link : {false, true}) {
+        ::unlink(planted.c_str());
+        if (link)
+            ASSERT_EQ(::symlink("/etc/hostname", planted.c_str()), 0);
+        else
+            ASSERT_EQ(::rename(dir.write("planted", "").c_str(), planted.c_str()), 0);
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::dup2(out[1], 2);
+            if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+                ::_exit(99);
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            ::setenv("HOME", "/nonexistent", 1);
+            ::execl(program.path().c_str(), program.path().c_str(), "a", "P",
+                    static_cast<char*>(nullptr));
+            ::_exit(98);
+        }
+        ::close(out[1]);
+        std::string said;
+        char buffer[512];
+        for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+            said.append(buffer, static_cast<std::size_t>(n));
+        ::close(out[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << " " << said;
+        EXPECT_NE(said.find("Kordyne nebyl spuštěn: zámek proti souběžnému spuštění \"" +
+                            planted + "\" nelze použít"),
+                  std::string::npos)
+            << said;
+    }
+    ::unlink(planted.c_str());
 }

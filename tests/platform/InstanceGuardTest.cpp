@@ -16,6 +16,10 @@ using namespace kd;
 
 namespace {
 
+constexpr auto Held = InstanceGuard::Acquired::Held;
+constexpr auto OtherCopy = InstanceGuard::Acquired::OtherCopy;
+constexpr auto Unusable = InstanceGuard::Acquired::Unusable;
+
 // A lock name no other test or program uses; its files in the users' places go with it.
 struct UserLockName {
     UserLockName() {
@@ -72,12 +76,12 @@ TEST(InstanceGuard, LockNameLowersOnlyAsciiLettersAndKeepsTheFileName) {
 TEST(InstanceGuard, SecondHolderIsRefusedUntilTheFirstReleases) {
     test::TempDir dir;
     InstanceGuard first("k", dir.path());
-    ASSERT_TRUE(first.tryAcquire());
+    ASSERT_EQ(first.tryAcquire(), Held);
     // flock locks belong to the open file, so a second open in this process competes.
     InstanceGuard second("k", dir.path());
-    EXPECT_FALSE(second.tryAcquire());
+    EXPECT_EQ(second.tryAcquire(), OtherCopy);
     first.release();
-    EXPECT_TRUE(second.tryAcquire());
+    EXPECT_EQ(second.tryAcquire(), Held);
 }
 
 TEST(InstanceGuard, ChildProcessDoesNotKeepTheLock) {
@@ -85,7 +89,7 @@ TEST(InstanceGuard, ChildProcessDoesNotKeepTheLock) {
     pid_t child = -1;
     {
         InstanceGuard guard("k", dir.path());
-        ASSERT_TRUE(guard.tryAcquire());
+        ASSERT_EQ(guard.tryAcquire(), Held);
         child = ::fork();
         if (child == 0) {
             ::execlp("sleep", "sleep", "3", static_cast<char*>(nullptr));
@@ -94,7 +98,7 @@ TEST(InstanceGuard, ChildProcessDoesNotKeepTheLock) {
         guard.release();
     }
     InstanceGuard next("k", dir.path());
-    EXPECT_TRUE(next.tryAcquire());
+    EXPECT_EQ(next.tryAcquire(), Held);
     ::kill(child, SIGTERM);
     ::waitpid(child, nullptr, 0);
 }
@@ -108,16 +112,16 @@ TEST(InstanceGuard, CopiesOfOneUserShareTheLockWhateverTheirEnvironment) {
     ScopedVariable tmpDir("TMPDIR", temporary.path().c_str());
     ScopedVariable homeDir("HOME", home.path().c_str());
     InstanceGuard desktop(lock.name);
-    ASSERT_TRUE(desktop.tryAcquire());
+    ASSERT_EQ(desktop.tryAcquire(), Held);
 
     runtimeDir.set(nullptr);
     tmpDir.set(nullptr);
     homeDir.set(nullptr);
     InstanceGuard cron(lock.name);
     EXPECT_EQ(cron.lockPath(), desktop.lockPath());
-    EXPECT_FALSE(cron.tryAcquire());
+    EXPECT_EQ(cron.tryAcquire(), OtherCopy);
     desktop.release();
-    EXPECT_TRUE(cron.tryAcquire());
+    EXPECT_EQ(cron.tryAcquire(), Held);
 }
 
 TEST(InstanceGuard, TheLockLiesInTheUsersOwnCacheFolderElseInTmp) {
@@ -147,9 +151,9 @@ TEST(InstanceGuard, ANameTakenInTmpDoesNotSwitchTheGuardOff) {
     const std::string target = dir.write("target", "");
     ASSERT_EQ(::symlink(target.c_str(), lock.inTmp().c_str()), 0);
     InstanceGuard first(lock.name);
-    ASSERT_TRUE(first.tryAcquire());
+    ASSERT_EQ(first.tryAcquire(), Held);
     InstanceGuard second(lock.name);
-    EXPECT_FALSE(second.tryAcquire());
+    EXPECT_EQ(second.tryAcquire(), OtherCopy);
 }
 
 TEST(InstanceGuard, AnotherUsersCopyNeitherStopsNorIsStoppedByThisUsersOwn) {
@@ -168,7 +172,7 @@ TEST(InstanceGuard, AnotherUsersCopyNeitherStopsNorIsStoppedByThisUsersOwn) {
         char got = 0;
         if (::setgid(UserLockName::kOtherUser) == 0 && ::setuid(UserLockName::kOtherUser) == 0) {
             InstanceGuard guard(lock.name);
-            got = guard.tryAcquire() ? 1 : 0;
+            got = guard.tryAcquire() == Held ? 1 : 0;
             [[maybe_unused]] auto written = ::write(held[1], &got, 1);
             [[maybe_unused]] auto read = ::read(done[0], &got, 1);
         } else {
@@ -181,7 +185,7 @@ TEST(InstanceGuard, AnotherUsersCopyNeitherStopsNorIsStoppedByThisUsersOwn) {
     EXPECT_EQ(otherRuns, 1);
     {
         InstanceGuard mine(lock.name);
-        EXPECT_TRUE(mine.tryAcquire());
+        EXPECT_EQ(mine.tryAcquire(), Held);
     }
     ASSERT_EQ(::write(done[1], &otherRuns, 1), 1);
     ::waitpid(other, nullptr, 0);
@@ -189,19 +193,33 @@ TEST(InstanceGuard, AnotherUsersCopyNeitherStopsNorIsStoppedByThisUsersOwn) {
         ::close(fd);
 }
 
-TEST(InstanceGuard, ALockFileNameTakenByALinkOrByAnotherUserIsNotUsed) {
+// A lock file name another user took (a link, a file or a folder of theirs) could let
+// them hold the lock or stop this one from holding it: the copy does not run, and
+// nothing of theirs is touched.
+TEST(InstanceGuard, ALockFileNameTakenByALinkOrByAnotherUserIsNeverUsed) {
     test::TempDir dir;
     const std::string target = dir.write("target", "keep");
     const std::string path = dir.file("k.lock");
     ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
     {
         InstanceGuard guard("k", dir.path());
-        EXPECT_TRUE(guard.tryAcquire()); // the copy still runs
+        EXPECT_EQ(guard.tryAcquire(), Unusable);
+        EXPECT_EQ(guard.problem(), InstanceGuard::Problem::Link);
+        EXPECT_FALSE(guard.held());
         EXPECT_TRUE(lockable(target));
+        EXPECT_EQ(guard.acquireWaiting(), Unusable);
     }
     std::ifstream kept(target);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
     ::unlink(path.c_str());
+
+    ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+    {
+        InstanceGuard guard("k", dir.path());
+        EXPECT_EQ(guard.tryAcquire(), Unusable);
+        EXPECT_EQ(guard.problem(), InstanceGuard::Problem::NotAFile);
+    }
+    ::rmdir(path.c_str());
 
     if (::geteuid() != 0)
         return;
@@ -209,6 +227,7 @@ TEST(InstanceGuard, ALockFileNameTakenByALinkOrByAnotherUserIsNotUsed) {
     ASSERT_TRUE(planted);
     ASSERT_EQ(::fchown(planted.get(), UserLockName::kOtherUser, UserLockName::kOtherUser), 0);
     InstanceGuard guard("k", dir.path());
-    EXPECT_TRUE(guard.tryAcquire());
+    EXPECT_EQ(guard.tryAcquire(), Unusable);
+    EXPECT_EQ(guard.problem(), InstanceGuard::Problem::OtherOwner);
     EXPECT_TRUE(lockable(path));
 }

@@ -127,8 +127,9 @@ public:
     TMultiZipInfo& MultiZipInfo() { return multiZipInfo_; }
     const TMultiZipInfo& MultiZipInfo() const { return multiZipInfo_; }
     void SetMultiZipInfo(const TMultiZipInfo& value) { multiZipInfo_.Assign(value); }
-    // Numbered parts: the set is written afresh, none of the old set's entries carried
-    // over (the old set still goes only once the new one is in place).
+    // The archive (or the set of numbered parts) is written afresh, none of the old
+    // one's entries carried over; the old one still goes only once the new one is in
+    // place.
     bool WriteSetAfresh() const { return writeSetAfresh_; }
     void SetWriteSetAfresh(bool value) { writeSetAfresh_ = value; }
     // Short (8.3) names do not exist on Linux: names are stored as they are.
@@ -155,9 +156,11 @@ public:
     // the same file): the caller's other archives beside the one being written.
     const std::vector<std::string>& OwnArchives() const { return ownArchives_; }
     void SetOwnArchives(std::vector<std::string> paths) { ownArchives_ = std::move(paths); }
-    // When set, a run whose archive would hold no file entry (directory entries aside)
-    // writes nothing: an existing archive stays as it was, and EmptyArchiveSkipped() is
-    // true until the next run.
+    // When set, a run that chooses no file writes nothing: an existing archive stays as
+    // it was, untouched, and EmptyArchiveSkipped() is true until the next run. A file
+    // is chosen when it is written from disk, or when its up-to-date entry of the old
+    // archive is kept and OnStartZip (asked about it then) takes it; directory entries
+    // do not count.
     bool SkipEmptyArchive() const { return skipEmptyArchive_; }
     void SetSkipEmptyArchive(bool value) { skipEmptyArchive_ = value; }
     bool EmptyArchiveSkipped() const { return emptyArchiveSkipped_; }
@@ -224,6 +227,11 @@ public:
     // after a failure. An empty FilesList rewrites an existing archive with every
     // entry unchanged (storing changed comments).
     int AddFilesToArchive();
+    // The selection of AddFilesToArchive alone: expands FilesList and asks OnStartZip
+    // about each file as a run would, reading no file, writing nothing and raising no
+    // other event; gives the number of files a run would write (directory entries
+    // aside), before any fails to open. FilesList stays as it is.
+    int CountFilesToAdd();
     // Writes stubFile, the block and the archive zipName (with FilesList added) as one
     // self-extracting executable; see zip/selfextract/SelfExtractor.h.
     int WriteSelfExtractor(const std::string& stubFile, const std::string& zipName,
@@ -251,6 +259,9 @@ private:
     // any is read; run.Starts keeps the answers.
     void decideStarts(ZipWriterRun& run);
     // Asks about the file name (Items[index]) in the state found of it.
+    // Whether OnStartZip takes one of the files whose old entries the run keeps as they
+    // are (up to date); with no handler, whether there is one.
+    bool keptFileChosen(ZipWriterRun& run);
     void decideStart(ZipWriterRun& run, const std::string& name, std::size_t index, bool replacing,
                      EntryNameSet& claimed, StartQuestion& question);
     void processOldEntries(ZipWriterRun& run);

@@ -30,10 +30,13 @@ constexpr int kReadAttempts = 3;
 
 bool TZipWriter::CompressOneFile(ZipWriterRun& run, const std::string& name,
                                  StartDecision* decided) {
-    const bool written = !name.empty() && name.back() == '/' ? writeDirectoryEntry(run, name)
-                                                             : writeFileEntry(run, name, decided);
-    if (written)
+    const bool directory = !name.empty() && name.back() == '/';
+    const bool written =
+        directory ? writeDirectoryEntry(run, name) : writeFileEntry(run, name, decided);
+    if (written) {
         ++run.FileCount;
+        run.FilesWritten += directory ? 0 : 1;
+    }
     return written;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
 #include <unordered_set>
 
 #include "platform/TempFileBeside.h"
@@ -49,10 +50,12 @@ void TZipWriter::runProcess(ZipWriterRun& run) {
     sweepStaleTemporaryFiles(parts);
     std::error_code ec;
     if (!parts && std::filesystem::exists(ZipName(), ec)) {
-        OpenZipFile();
-        checkOldArchive();
-        run.HasOldArchive = true;
         run.OldArchiveId = FileStampOf(ZipName());
+        if (!writeSetAfresh_) {
+            OpenZipFile();
+            checkOldArchive();
+            run.HasOldArchive = true;
+        }
     }
     // Numbered parts carry the old set's entries over; spanned disks are written
     // afresh (the old set is on the disks the new one goes to).
@@ -106,15 +109,45 @@ void TZipWriter::runProcess(ZipWriterRun& run) {
         if (!run.Items[i].empty())
             CompressOneFile(run, run.Items[i], &run.Starts[i]);
 
-    const bool noFiles =
-        std::none_of(run.Written.begin(), run.Written.end(),
-                     [](const auto& header) { return !header->FileName().empty(); });
-    if (skipEmptyArchive_ && noFiles) {
+    if (skipEmptyArchive_ && run.FilesWritten == 0 && !keptFileChosen(run)) {
         emptyArchiveSkipped_ = true;
         return; // the output goes with the run; an existing archive stays as it was
     }
     writeCentralDirectory(run);
     finishRun(run);
+}
+
+int TZipWriter::CountFilesToAdd() {
+    // The events of the run proper stay silent: only OnStartZip is asked.
+    const TSkippingFile skipping = std::exchange(OnSkippingFile, nullptr);
+    const TNoSuchFileEvent noSuchFile = std::exchange(OnNoSuchFile, nullptr);
+    const auto restore = [&] {
+        OnSkippingFile = skipping;
+        OnNoSuchFile = noSuchFile;
+    };
+    try {
+        cancel_ = false;
+        ZipWriterRun run;
+        for (const std::string& own : ownArchives_)
+            if (const auto id = FileStampOf(own))
+                run.OwnIds.push_back(*id);
+        expandFilesList(run);
+        decideStarts(run);
+        int count = 0;
+        for (std::size_t i = 0; i < run.Items.size(); ++i) {
+            const std::string& item = run.Items[i];
+            const auto& found = run.ItemStates[i];
+            count += !item.empty() && item.back() != '/' && !run.Starts[i].LeftOut() && found &&
+                             S_ISREG(found->Mode)
+                         ? 1
+                         : 0;
+        }
+        restore();
+        return count;
+    } catch (...) {
+        restore();
+        throw;
+    }
 }
 
 void TZipWriter::sweepStaleTemporaryFiles(bool parts) const {

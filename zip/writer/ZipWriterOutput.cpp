@@ -15,15 +15,14 @@ namespace {
 
 constexpr std::size_t kCopyChunk = 16384;
 
-// The permission bits the archive gets: those of the file it replaces, else those
-// of a new file under the process's umask.
+// The permission bits the archive gets: those of the file it replaces (a user who
+// shared it keeps it shared), else the owner's alone, as a backup of files others may
+// not read must not be readable by them.
 mode_t archiveMode(const std::string& zipName) {
     struct stat st {};
     if (::stat(zipName.c_str(), &st) == 0)
         return st.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return 0600;
 }
 
 [[noreturn]] void failCommit(const std::string& zipName, const char* what) {

@@ -135,6 +135,8 @@ struct ZipWriterRun {
     std::int64_t TotalBytes = 0;
     std::int64_t DoneBytes = 0;
     int FileCount = 0;
+    // Files (not directory entries) written from disk.
+    int FilesWritten = 0;
     std::vector<PendingFile> DisposeList;
     std::vector<PendingFile> ResetList;
 

@@ -105,4 +105,19 @@ void TZipWriter::decideStart(ZipWriterRun& run, const std::string& name, std::si
     decision.Taken->Header = std::make_shared<TZipHeaderInfo>(asked);
 }
 
+bool TZipWriter::keptFileChosen(ZipWriterRun& run) {
+    EntryNameSet claimed;
+    StartQuestion question;
+    for (const OldEntryDecision& decision : run.OldDecisions) {
+        if (!decision.Keep || decision.Item.empty() || decision.Item.back() == '/')
+            continue;
+        if (!OnStartZip)
+            return true;
+        decideStart(run, decision.Item, decision.Index, true, claimed, question);
+        if (run.Starts[decision.Index].What == StartDecision::Kind::Taken)
+            return true;
+    }
+    return false;
+}
+
 } // namespace kd

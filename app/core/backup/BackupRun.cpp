@@ -1,6 +1,6 @@
 #include "app/core/backup/BackupRun.h"
 
-#include "app/core/backup/PreviousArchive.h"
+#include "app/core/backup/BackupTexts.h"
 #include "app/core/backup/RemovableWipe.h"
 #include "app/core/backup/VersionRotation.h"
 #include "app/core/logs/LastRunStamp.h"
@@ -11,12 +11,17 @@
 #include "app/core/runs/ProfileArchives.h"
 #include "lang/EngineMessages.h"
 #include "lang/TResourceStrings.h"
+#include "platform/DateText.h"
 #include "platform/Exception.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
+#include "zip/format/ZipExceptions.h"
 #include "zip/writer/TZipWriter.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
@@ -24,6 +29,8 @@
 
 namespace kd {
 namespace {
+
+constexpr int kNoRoomErrors[] = {ENOSPC, EDQUOT, EFBIG};
 
 std::string text(int id) {
     return ResourceStrings.GetText(id);
@@ -91,10 +98,22 @@ bool directoriesOnlyWithFiles(const TObjektZal& profile) {
            !std::all_of(masks.begin(), masks.end(), takesEveryFile);
 }
 
-// Why a run whose source is gone stored nothing.
-std::vector<std::string> sourceGoneLines(const std::string& sourceDir) {
+// Why a run whose source is gone stored nothing; wiped: the run had wiped the disk.
+std::vector<std::string> sourceGoneLines(const std::string& sourceDir, bool wiped = false) {
     return {run_log::directoryLine(sourceDir, run_msg::NotCreated),
-            left_out::emptyRunLine(LanguageCode)};
+            wiped ? backup_text::wipedAndNothingStored(LanguageCode)
+                  : left_out::emptyRunLine(LanguageCode)};
+}
+
+// Whether the error says that the target had no room left (a full disk, a quota, a
+// file-size limit).
+bool outOfRoom(const Exception& e) {
+    if (dynamic_cast<const ENotEnoughRoom*>(&e))
+        return true;
+    const std::string_view message = e.what();
+    return std::any_of(std::begin(kNoRoomErrors), std::end(kNoRoomErrors), [&](int error) {
+        return message.find(std::strerror(error)) != std::string_view::npos;
+    });
 }
 
 std::string timestampedName(const std::string& profileName, TDateTime started) {
@@ -150,16 +169,13 @@ void BackupRun::warn(const std::string& reason) {
     state_.logs.toBoth(reason);
 }
 
-void BackupRun::protocolProblems(const std::vector<std::string>& problems) {
-    for (const std::string& problem : problems)
-        state_.logs.toProtocol(problem);
-}
-
 RunResult BackupRun::RunBackup(TObjektZal& profile, int row) {
     state_ = RunState{};
     state_.DetailedInfo = settings_.DetailedInfo;
     state_.RunStarted = services_.clock.nowLocal();
     outcome_ = Outcome{};
+    wiped_ = false;
+    filesFound_ = 0;
     try {
         openProtocol();
         state_.logs.toProtocol(run_log::headerLine(profile.Name, state_.RunStarted));
@@ -224,22 +240,26 @@ void BackupRun::runSteps(TObjektZal& profile) {
     // wiped, no version moved.
     const std::vector<std::string> masks = nonEmptyPieces(profile.Masks);
     if (masks.empty())
-        return keepArchives(profile, {left_out::noMasksLine(LanguageCode)});
+        return storeNothing(profile, {left_out::noMasksLine(LanguageCode)});
     if (!checkNetworkTarget(profile, targetDir) || !checkSource(sourceDir) ||
         !checkTarget(targetDir))
         return;
     // Going on without the source: only masks with a path of their own can find files.
     const bool sourceMissing = !directoryExists(sourceDir);
     if (sourceMissing && std::none_of(masks.begin(), masks.end(), hasPathOfItsOwn))
-        return keepArchives(profile, sourceGoneLines(sourceDir));
+        return storeNothing(profile, sourceGoneLines(sourceDir), true);
     services_.ui.setBusyCursor(true);
-    if (profile.WipeDisk && !wipeTarget(targetDir, sourceDir))
+    // The medium is wiped only once the run knows it stores something.
+    std::string wipeRoot;
+    if (profile.WipeDisk && !checkWipe(targetDir, sourceDir, wipeRoot))
         return;
 
     // Another profile's archives in the same target are never counted, moved or deleted.
     const ProfileArchives archives = services_.profiles
                                          ? ProfileArchives(profile, *services_.profiles)
                                          : ProfileArchives(profile.TargetDir, profile.Name);
+    archives.recoverSetAside();
+    openProfileLog(profile);
     const int versions = profile.VersionsKept;
     std::optional<VersionRotation> rotation;
     std::string baseName = profile.Name;
@@ -247,30 +267,31 @@ void BackupRun::runSteps(TObjektZal& profile) {
         rotation.emplace(target + profile.Name, versions,
                          [&archives](int k) { return archives.ownsVersion(k); });
         baseName += std::to_string(rotation->prepare());
-        protocolProblems(rotation->problems());
+        rotationProblems(*rotation, 0);
     } else if (profile.BackupKind == 2) {
         baseName = timestampedName(profile.Name, state_.RunStarted);
     }
     outcome_.archive = target + baseName + ".zip";
-    std::optional<PreviousArchive> previous;
-    if (versions == 0 && profile.NewArchive)
-        previous.emplace(outcome_.archive);
+    // A new archive each run, or one on a disk to be wiped, starts empty; the old one
+    // keeps its name until the new one takes it.
+    const bool afresh = profile.NewArchive || !wipeRoot.empty();
     std::optional<ProgramArchiveReopened> reopened;
-    if (versions == 0 && !profile.NewArchive && profile.SelfExtract && profile.SplitMode == 0)
+    if (versions == 0 && !afresh && profile.SelfExtract && profile.SplitMode == 0)
         reopened.emplace(outcome_.archive);
-
-    configureWriter(profile, targetDir);
     // A run that adds to an existing archive adds to its log too.
-    openProfileLog(profile, versions == 0 && fileExists(outcome_.archive));
+    const bool appendLog = versions == 0 && !afresh && fileExists(outcome_.archive);
+    configureWriter(profile, targetDir, afresh);
 
+    if (!wipeRoot.empty() && !wipeIfStoring(profile, masks, archives, wipeRoot))
+        return;
     // An archive updated in place keeps its files, also when the source is gone; the
     // run then stored nothing all the same.
-    const bool stored = zipMasks(profile, masks);
+    const bool stored = zipMasksMakingRoom(profile, masks, archives, rotation);
     if (!stored || (sourceMissing && outcome_.fileCount == 0))
-        // The versions, the previous archive and the stamp stay as they were.
-        return keepArchives(profile, sourceMissing
-                                         ? sourceGoneLines(sourceDir)
-                                         : std::vector{left_out::emptyRunLine(LanguageCode)});
+        return storeNothing(profile,
+                            sourceMissing ? sourceGoneLines(sourceDir, wiped_)
+                                          : emptyRunLines(profile),
+                            sourceMissing);
 
     // A set of several parts goes by its last part, which holds the directory.
     outcome_.archive = writer_.ZipName();
@@ -280,16 +301,20 @@ void BackupRun::runSteps(TObjektZal& profile) {
         const std::size_t before = rotation->problems().size();
         const int number = rotation->finish();
         outcome_.archive = rotation->fileName(number, extensionOf(outcome_.archive));
-        protocolProblems({rotation->problems().begin() + static_cast<std::ptrdiff_t>(before),
-                          rotation->problems().end()});
+        rotationProblems(*rotation, before);
     }
-    if (previous)
-        previous->discard();
     if (reopened)
         reopened->keep();
+    // The log describes the archive now in place: started anew with it, unless the
+    // run added to the archive.
+    try {
+        state_.logs.ProfileLogFile.openHeld(appendLog);
+    } catch (const Exception&) {
+        // The run goes on without it.
+    }
     // A millisecond early, so that rounding the stamp to whole seconds never moves it
     // past the start (a file changed right after it would be missed next time).
-    WriteLastRun(programDirectory_, profile.Name, state_.RunStarted - 0.001 / 86400);
+    writeStamp(profile);
     // The program first: the mail client may read the file long after the run, and
     // the ".zip" is gone once the program is built.
     if (profile.SelfExtract && hooks_.WriteSelfExtractor)
@@ -299,25 +324,102 @@ void BackupRun::runSteps(TObjektZal& profile) {
     outcome_.succeeded = true;
 }
 
-bool BackupRun::zipMasks(TObjektZal& profile, const std::vector<std::string>& masks) {
-    // Found now, after the versions were numbered and a previous archive set aside.
-    const OwnArchivesOnWriter own(writer_,
-                                  ProfileArchives(profile.TargetDir, profile.Name).present());
-    writer_.SetFilesList(masks);
-    state_.CurrentProfile = &profile;
-    writer_.AddFilesToArchive();
-    state_.CurrentProfile = nullptr;
-    outcome_.fileCount = state_.FilesStored; // files: directory entries are not counted
-    return !writer_.EmptyArchiveSkipped();
+void BackupRun::writeStamp(const TObjektZal& profile) {
+    WriteLastRun(programDirectory_, profile.Name, state_.RunStarted - 0.001 / 86400);
 }
 
-void BackupRun::keepArchives(const TObjektZal& profile, std::vector<std::string> why) {
+void BackupRun::rotationProblems(const VersionRotation& rotation, std::size_t from) {
+    const std::vector<std::string>& problems = rotation.problems();
+    for (std::size_t i = from; i < problems.size(); ++i)
+        warn(problems[i]);
+}
+
+template <class Work>
+auto BackupRun::withMasks(TObjektZal& profile, const std::vector<std::string>& masks,
+                          const ProfileArchives& archives, Work&& work) {
+    const OwnArchivesOnWriter own(writer_, archives.present());
+    writer_.SetFilesList(masks);
+    state_.CurrentProfile = &profile;
+    // The files the selection is asked about: those the search found.
+    const TZipWriter::TStartZipEvent select = writer_.OnStartZip;
+    writer_.OnStartZip = [&](TZipWriter& sender, const std::string& name, TZipHeaderInfo& header,
+                             bool& skip) {
+        filesFound_ += name.ends_with('/') ? 0 : 1;
+        select(sender, name, header, skip);
+    };
+    struct Restore {
+        RunState& state;
+        TZipWriter& writer;
+        const TZipWriter::TStartZipEvent& select;
+        ~Restore() {
+            state.CurrentProfile = nullptr;
+            writer.OnStartZip = select;
+        }
+    } restore{state_, writer_, select};
+    return work();
+}
+
+bool BackupRun::wipeIfStoring(TObjektZal& profile, const std::vector<std::string>& masks,
+                              const ProfileArchives& archives, const std::string& root) {
+    if (withMasks(profile, masks, archives, [&] { return writer_.CountFilesToAdd(); }) == 0) {
+        state_.logs.toProtocol(backup_text::diskNotWiped(LanguageCode, root));
+        storeNothing(profile, emptyRunLines(profile));
+        return false;
+    }
+    WipeMedium(root);
+    wiped_ = true;
+    state_.logs.toBoth(backup_text::diskWiped(LanguageCode, root));
+    return true;
+}
+
+bool BackupRun::zipMasksMakingRoom(TObjektZal& profile, const std::vector<std::string>& masks,
+                                   const ProfileArchives& archives,
+                                   const std::optional<VersionRotation>& rotation) {
+    try {
+        return withMasks(profile, masks, archives, [&] {
+            writer_.AddFilesToArchive();
+            outcome_.fileCount = state_.FilesStored; // files: directory entries are not counted
+            return !writer_.EmptyArchiveSkipped();
+        });
+    } catch (const Exception& e) {
+        // The oldest version goes only once the new archive is complete.
+        const int oldest = rotation ? rotation->oldestToDrop() : 0;
+        if (oldest == 0 || !outOfRoom(e))
+            throw;
+        const std::string oldestFile =
+            rotation->fileName(oldest, "." + rotation->filesOf(oldest).front());
+        throw Exception(EngineMessageText(e.what()) + ". " +
+                        backup_text::roomOfOldestVersion(LanguageCode, oldestFile));
+    }
+}
+
+std::vector<std::string> BackupRun::emptyRunLines(const TObjektZal& profile) const {
+    if (wiped_)
+        return {backup_text::wipedAndNothingStored(LanguageCode)};
+    if (profile.BackupKind == 2 && state_.LastRun > 0)
+        return {backup_text::nothingChangedSince(
+            LanguageCode, formatShortDate(state_.LastRun) + " " + formatTime(state_.LastRun))};
+    if (profile.BackupKind == 1)
+        return {backup_text::nothingYoungerThan(LanguageCode, profile.AgeDays)};
+    if (profile.ArchiveBitOnly)
+        return {backup_text::nothingWithArchiveFlag(LanguageCode)};
+    return {left_out::emptyRunLine(LanguageCode)};
+}
+
+void BackupRun::storeNothing(const TObjektZal& profile, std::vector<std::string> why,
+                             bool sourceGone) {
     if (!state_.logs.ProfileLogOpen())
-        openProfileLog(profile, true); // nothing changes that its lines describe
+        openProfileLog(profile); // added to the log of the archive still in place
     for (const std::string& line : why)
         state_.logs.toBoth(line);
-    outcome_.keptPrevious = true;
-    outcome_.keptBecause = std::move(why);
+    outcome_.storedNothing = true;
+    outcome_.nothingStoredBecause = std::move(why);
+    // The run ended as it should: a scheduled profile is not due again at once. But a
+    // run that saw no file of a source that is gone or empty (an unmounted disk looks
+    // so) leaves the stamp of a profile that stores what changed since it, so that no
+    // file changed before it is missed once the source is back.
+    if (!sourceGone && (profile.BackupKind != 2 || filesFound_ > 0))
+        writeStamp(profile);
     outcome_.succeeded = true;
 }
 
@@ -390,19 +492,21 @@ bool BackupRun::checkTarget(const std::string& targetDir) {
     return false;
 }
 
-bool BackupRun::wipeTarget(const std::string& targetDir, const std::string& sourceDir) {
-    std::string root;
-    switch (WipeRemovableDisk(services_.volumes, targetDir, {programDirectory_, sourceDir}, root)) {
+bool BackupRun::checkWipe(const std::string& targetDir, const std::string& sourceDir,
+                          std::string& root) {
+    switch (CheckRemovableDisk(services_.volumes, targetDir, {programDirectory_, sourceDir}, root)) {
     case WipeResult::NotRemovable:
         if (!settings_.NoQuestions)
             error(text(run_msg::NotRemovable));
         state_.logs.toProtocol(text(run_msg::NotRemovable));
+        root.clear();
         return true; // nothing deleted; the backup goes on
     case WipeResult::Refused: {
         const std::string message = wipeRefusedText(LanguageCode) + root;
         if (!settings_.NoQuestions)
             error(message);
         state_.logs.toProtocol(message);
+        root.clear();
         return true;
     }
     case WipeResult::Wiped:
@@ -417,7 +521,8 @@ bool BackupRun::wipeTarget(const std::string& targetDir, const std::string& sour
     return true;
 }
 
-void BackupRun::configureWriter(const TObjektZal& profile, const std::string& targetDir) {
+void BackupRun::configureWriter(const TObjektZal& profile, const std::string& targetDir,
+                                bool afresh) {
     writer_.SetRootDir(profile.SourceDir);
     writer_.SetDestDir(targetDir);
     writer_.SetZipName(outcome_.archive);
@@ -429,8 +534,8 @@ void BackupRun::configureWriter(const TObjektZal& profile, const std::string& ta
     parts.SetFirstBlockSize(profile.FirstPartSize);
     parts.SetSaveOnFirstDisk(profile.FirstPartSize);
     parts.SetBlockSize(profile.NextPartSize);
-    // A new archive each run: an old set of numbered parts is replaced, not updated.
-    writer_.SetWriteSetAfresh(profile.NewArchive);
+    // The old archive or set of numbered parts is replaced, not updated.
+    writer_.SetWriteSetAfresh(afresh);
     writer_.SetMultiMode(profile.SplitMode == 1   ? TMultiMode::mmBlocks
                          : profile.SplitMode == 2 ? TMultiMode::mmSpan
                                                   : TMultiMode::mmNone);
@@ -440,13 +545,8 @@ void BackupRun::configureWriter(const TObjektZal& profile, const std::string& ta
     writer_.SetPassword(decodeStoredPassword(profile.Password));
 }
 
-void BackupRun::openProfileLog(const TObjektZal& profile, bool append) {
-    try {
-        state_.logs.ProfileLogFile.open(
-            withTrailingSlash(programDirectory_) + profile.Name + ".log", append);
-    } catch (const Exception&) {
-        return; // the run goes on without it
-    }
+void BackupRun::openProfileLog(const TObjektZal& profile) {
+    state_.logs.ProfileLogFile.hold(withTrailingSlash(programDirectory_) + profile.Name + ".log");
     state_.logs.toProfileLog(run_log::ruleLine());
     state_.logs.toProfileLog(run_log::headerLine(profile.Name, state_.RunStarted));
 }
@@ -491,15 +591,15 @@ void BackupRun::closingBox(bool raised) {
         return;
     }
     // What is missing shows also without detailed information.
-    std::vector<std::string> missing = outcome_.keptBecause;
+    std::vector<std::string> missing = outcome_.nothingStoredBecause;
     if (outcome_.leftOut > 0)
         missing.push_back(left_out::countLine(LanguageCode, outcome_.leftOut));
     missing.insert(missing.end(), outcome_.warnings.begin(), outcome_.warnings.end());
     if (missing.empty() && !settings_.DetailedInfo)
         return;
-    // A run that kept the archives as they were made no backup to call done.
+    // A run that stored nothing made no backup to call done.
     std::vector<std::string> lines;
-    if (!outcome_.keptPrevious)
+    if (!outcome_.storedNothing)
         lines.push_back(text(run_msg::DoneBefore) + std::to_string(outcome_.fileCount) +
                         text(run_msg::DoneAfter));
     lines.insert(lines.end(), missing.begin(), missing.end());

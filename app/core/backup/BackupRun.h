@@ -1,9 +1,11 @@
 #pragma once
 #include "app/core/backup/NetworkTarget.h"
 #include "app/core/backup/SelfExtractorStep.h"
+#include "app/core/backup/VersionRotation.h"
 #include "app/core/profiles/ObjektZal.h"
 #include "app/core/profiles/ProfileList.h"
 #include "app/core/runs/MainWindowView.h"
+#include "app/core/runs/ProfileArchives.h"
 #include "app/core/runs/RunResult.h"
 #include "app/core/runs/ZipEventHandlers.h"
 #include "app/core/settings/ProgramSettings.h"
@@ -13,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,22 +55,32 @@ struct BackupRunHooks {
 // summary.
 //
 // A run that ends early or fails never counts as a success: both logs say why, no
-// stamp, mail or self-extractor follows, and no earlier archive or version is lost.
-// An early end (a directory missing, a disk refused) shows the closing box all the
-// same, with the reason and that the backup is unfinished, unless no questions are
-// asked.
+// stamp, mail or self-extractor follows, and no earlier archive or version is lost
+// (but on a wiped disk). An early end (a directory missing, a disk refused) shows the
+// closing box all the same, with the reason and that the backup is unfinished, unless
+// no questions are asked.
 //
 // Nothing is left out in silence: every file or directory the run meant to store and
 // could not gets its line in both logs, and the closing box and a closing line in
 // both logs give their number. The profile's own archives (every version, part and
 // program, and the copies a run keeps aside) are never stored, so a target inside the
-// source does not make each version hold the ones before it. A run that finds
-// nothing to store (no mask, a source that is gone, every file left aside) writes no
-// archive: the archives and versions stay as they are (no stamp either), the logs
-// and a warning box say so, and the run counts as incomplete.
-// A self-extractor that cannot be built leaves a complete backup in its archive: the
-// run is incomplete (it did not leave what the profile asks for), with a warning in
-// both logs and in the closing box.
+// source does not make each version hold the ones before it; another profile's
+// archives in the same target are never taken for versions (ProfileArchives).
+//
+// A run that finds nothing to store (no mask, a source that is gone, every file left
+// aside) writes no archive and wipes no disk: the archives and versions stay as they
+// are, untouched, the logs and a warning box say why, the run counts as incomplete,
+// and its lines are added to the profile's log, which still describes the archive in
+// place. It writes the stamp, as every run that did not fail does, so that a
+// scheduled profile is not due again at once; but not when the source was gone, nor
+// for a profile that stores what changed since its last run when no file was found
+// (an unmounted disk looks so): the files changed before would be missed later.
+// A removable disk is wiped once the writer's selection found a file to store, and a
+// run that then stores nothing after all says that the disk was wiped.
+// Versions that cannot be deleted or renamed, and a self-extractor that cannot be
+// built (the backup stays complete in its archive), leave the run incomplete (it did
+// not leave what the profile asks for), with a warning in both logs and in the
+// closing box.
 class BackupRun {
 public:
     // What the last run did.
@@ -75,8 +88,8 @@ public:
         bool succeeded = false;
         std::uint64_t fileCount = 0;          // files stored
         std::uint64_t leftOut = 0;            // files and directories left out, each logged
-        bool keptPrevious = false;            // nothing to store: the archives were kept
-        std::vector<std::string> keptBecause; // why, as the logs and the closing box say
+        bool storedNothing = false;                    // no archive written
+        std::vector<std::string> nothingStoredBecause; // why, as the logs and the box say
         std::string archive;                  // the archive written (or meant to be): its last
                                               // part for a set of parts, the program once built
         std::string failure;                  // why it failed; empty after success
@@ -85,8 +98,8 @@ public:
         RunResult result() const {
             if (!succeeded)
                 return RunResult::Failed;
-            return leftOut > 0 || keptPrevious || !warnings.empty() ? RunResult::Incomplete
-                                                                    : RunResult::Complete;
+            return leftOut > 0 || storedNothing || !warnings.empty() ? RunResult::Incomplete
+                                                                     : RunResult::Complete;
         }
     };
 
@@ -108,18 +121,42 @@ private:
     bool checkNetworkTarget(const TObjektZal& profile, const std::string& targetDir);
     bool checkSource(const std::string& sourceDir);
     bool checkTarget(const std::string& targetDir);
-    bool wipeTarget(const std::string& targetDir, const std::string& sourceDir);
+    // Whether the target's medium may be wiped: root gets its mount point, empty when
+    // it is not to be wiped (said in the logs and a box). False when the disk is not
+    // in the drive and the run ended.
+    bool checkWipe(const std::string& targetDir, const std::string& sourceDir, std::string& root);
     void runSteps(TObjektZal& profile);
     void openProtocol();
-    // append: add to the log of an existing archive rather than start it anew.
-    void openProfileLog(const TObjektZal& profile, bool append);
-    void configureWriter(const TObjektZal& profile, const std::string& targetDir);
+    // Takes the profile log's lines, added to the log unless the run writes an archive
+    // that starts it anew.
+    void openProfileLog(const TObjektZal& profile);
+    // afresh: the old archive is replaced rather than updated.
+    void configureWriter(const TObjektZal& profile, const std::string& targetDir, bool afresh);
+    // Runs the work with the masks and the profile's archives set on the writer.
+    template <class Work>
+    auto withMasks(TObjektZal& profile, const std::vector<std::string>& masks,
+                   const ProfileArchives& archives, Work&& work);
+    // Wipes the medium at root when the writer's selection finds a file to store;
+    // otherwise ends the run as one that stores nothing and gives false.
+    bool wipeIfStoring(TObjektZal& profile, const std::vector<std::string>& masks,
+                       const ProfileArchives& archives, const std::string& root);
     // Zips the masks; false when the writer found nothing to store and left the
-    // profile's archives as they were.
-    bool zipMasks(TObjektZal& profile, const std::vector<std::string>& masks);
-    // Ends a run that stores nothing: the archives, versions and stamp stay as they
-    // are; why goes to both logs and the closing box, and the run counts as incomplete.
-    void keepArchives(const TObjektZal& profile, std::vector<std::string> why);
+    // profile's archives as they were. A run short of room while it keeps the oldest
+    // version says that deleting it would make room.
+    bool zipMasksMakingRoom(TObjektZal& profile, const std::vector<std::string>& masks,
+                            const ProfileArchives& archives,
+                            const std::optional<VersionRotation>& rotation);
+    // Why the run found nothing to store, by what the profile chooses.
+    std::vector<std::string> emptyRunLines(const TObjektZal& profile) const;
+    // Ends a run that stores nothing: the archives and versions stay as they are; why
+    // goes to both logs and the closing box, and the run counts as incomplete. It
+    // writes the stamp unless the source is gone (or holds no file and the profile
+    // stores what changed since its last run).
+    void storeNothing(const TObjektZal& profile, std::vector<std::string> why,
+                      bool sourceGone = false);
+    void writeStamp(const TObjektZal& profile);
+    // Notes the rotation's problems from index from on in both logs.
+    void rotationProblems(const VersionRotation& rotation, std::size_t from);
     void mailArchive(const TObjektZal& profile);
     void buildSelfExtractor(const TObjektZal& profile);
     // raised: an exception ends the run and goes on to the caller after these steps.
@@ -135,7 +172,6 @@ private:
     void detail(const std::string& line);
     bool ask(const std::string& text);
     void error(const std::string& text);
-    void protocolProblems(const std::vector<std::string>& problems);
 
     BackupRunServices services_;
     const ProgramSettings& settings_;
@@ -145,6 +181,8 @@ private:
     RunState state_;
     ZipEventHandlers handlers_;
     Outcome outcome_;
+    bool wiped_ = false;           // the run wiped the target's medium
+    std::uint64_t filesFound_ = 0; // files of the source the selection was asked about
 };
 
 // The list's ";"-separated pieces that are not empty, in order.

@@ -58,8 +58,8 @@ bool isInsideDirectory(const std::string& path, const std::string& dir) {
     return p == d || (p.size() > d.size() && p.compare(0, d.size(), d) == 0 && p[d.size()] == '/');
 }
 
-WipeResult WipeRemovableDisk(const VolumeService& volumes, const std::string& targetDir,
-                             const WipeGuards& guards, std::string& mediumRoot) {
+WipeResult CheckRemovableDisk(const VolumeService& volumes, const std::string& targetDir,
+                              const WipeGuards& guards, std::string& mediumRoot) {
     const auto volume = volumes.volumeOf(targetDir);
     mediumRoot = volume ? volume->mountPoint : std::string();
     if (!volume || !volume->removable)
@@ -69,11 +69,15 @@ WipeResult WipeRemovableDisk(const VolumeService& volumes, const std::string& ta
          isInsideDirectory(guards.programDirectory, mediumRoot)) ||
         (!guards.sourceDirectory.empty() && isInsideDirectory(guards.sourceDirectory, mediumRoot)))
         return WipeResult::Refused;
-    struct stat root {};
-    if (::lstat(mediumRoot.c_str(), &root) != 0 || !S_ISDIR(root.st_mode))
-        return WipeResult::Wiped; // not mounted: nothing to delete
-    deleteFilesBelow(mediumRoot, root.st_dev);
     return WipeResult::Wiped;
 }
+
+void WipeMedium(const std::string& mediumRoot) {
+    struct stat root {};
+    if (::lstat(mediumRoot.c_str(), &root) != 0 || !S_ISDIR(root.st_mode))
+        return; // not mounted: nothing to delete
+    deleteFilesBelow(mediumRoot, root.st_dev);
+}
+
 
 } // namespace kd

@@ -18,13 +18,17 @@ struct WipeGuards {
     std::string sourceDirectory;
 };
 
-// The removable medium that holds targetDir (its mount point), wiped before a run:
-// every file on it is deleted, depth first; directories stay, symbolic links are
-// removed as links and never followed, and other file systems mounted below it are
-// left alone. Refuses the file-system root and any medium that holds the program's
-// directory or the source directory. mediumRoot receives the mount point.
-WipeResult WipeRemovableDisk(const VolumeService& volumes, const std::string& targetDir,
-                             const WipeGuards& guards, std::string& mediumRoot);
+// The wipe of the removable medium that holds targetDir (its mount point), asked of a
+// run that will store something. The check deletes nothing: it refuses the
+// file-system root and any medium that holds the program's directory or the source
+// directory, and gives Wiped when the medium may be wiped; mediumRoot receives the
+// mount point.
+WipeResult CheckRemovableDisk(const VolumeService& volumes, const std::string& targetDir,
+                              const WipeGuards& guards, std::string& mediumRoot);
+// Deletes every file of the medium a check allowed, depth first; directories stay,
+// symbolic links are removed as links and never followed, and other file systems
+// mounted below it are left alone.
+void WipeMedium(const std::string& mediumRoot);
 
 // The message for a refused wipe, followed by the medium's mount point, in the
 // language "CZ", "EN" or "SK" (others give Czech).

@@ -130,6 +130,15 @@ int VersionRotation::prepare() {
     return newNumber_;
 }
 
+int VersionRotation::oldestToDrop() const {
+    const std::vector<int> present = presentVersions();
+    const bool newOnePresent = !present.empty() && present.back() == newNumber_;
+    const std::size_t after = present.size() + (newOnePresent ? 0 : 1);
+    return static_cast<int>(after) > kept_ && !present.empty() && present.front() != newNumber_
+               ? present.front()
+               : 0;
+}
+
 int VersionRotation::finish() {
     const std::vector<int> present = presentVersions();
     if (static_cast<int>(present.size()) > kept_ && present.front() != newNumber_ &&

@@ -38,6 +38,9 @@ public:
     // the new archive's final number.
     int finish();
 
+    // The number of the version finish() will delete to keep the count (0: none).
+    int oldestToDrop() const;
+
     // base + number + ".zip"
     std::string archiveName(int number) const { return fileName(number, ".zip"); }
     // base + number + extension (with its dot: ".exe", ".003").

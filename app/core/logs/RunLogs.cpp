@@ -40,6 +40,7 @@ RunLogFile& RunLogFile::operator=(RunLogFile&& other) noexcept {
         path_ = std::move(other.path_);
         pending_ = std::move(other.pending_);
         tried_ = other.tried_;
+        held_ = std::exchange(other.held_, false);
     }
     return *this;
 }
@@ -55,18 +56,37 @@ void RunLogFile::open(const std::string& path, bool append) {
     tried_ = false;
 }
 
+void RunLogFile::hold(const std::string& path) {
+    close();
+    pending_.clear();
+    path_ = path;
+    held_ = true;
+}
+
+void RunLogFile::openHeld(bool append) {
+    if (!held_)
+        return;
+    held_ = false;
+    std::string lines = std::exchange(pending_, {});
+    open(path_, append);
+    pending_ = std::move(lines);
+    flush();
+}
+
 void RunLogFile::writeLine(std::string_view line) {
-    if (!fd_)
+    if (!fd_ && !held_)
         return;
     // Whatever a line holds (a file name may hold a line break), it stays one line.
     pending_ += PrintableText(line);
     pending_ += "\r\n";
     // The first line goes at once: a log that takes nothing ends the run there.
-    if (pending_.size() >= kFlushBytes || !tried_)
+    if (!held_ && (pending_.size() >= kFlushBytes || !tried_))
         flush();
 }
 
 void RunLogFile::flush() {
+    if (held_)
+        return; // written when the file is opened
     // Taken whatever happens: lines that did not go are not tried again.
     const std::string bytes = std::exchange(pending_, {});
     tried_ = tried_ || !bytes.empty();
@@ -83,6 +103,13 @@ void RunLogFile::flush() {
 }
 
 bool RunLogFile::close() {
+    if (held_) {
+        try {
+            openHeld(true);
+        } catch (const Exception&) {
+            return false;
+        }
+    }
     if (!fd_)
         return true;
     bool written = true;

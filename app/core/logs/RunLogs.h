@@ -26,7 +26,15 @@ public:
     // Opens the file: appends when append is set and the file exists, otherwise
     // creates it anew. Throws kd::Exception when it cannot be opened.
     void open(const std::string& path, bool append);
-    bool isOpen() const { return static_cast<bool>(fd_); }
+    // Takes the lines for the file without opening it yet, so that the run can decide
+    // at its end whether they start the file anew (openHeld) or, by default, are
+    // added to it when it closes: a run that wrote no archive keeps the lines of the
+    // one still in place. Counts as open meanwhile.
+    void hold(const std::string& path);
+    // Opens the held file as open does and writes the lines it took; throws as open
+    // and flush (the lines are then dropped).
+    void openHeld(bool append);
+    bool isOpen() const { return fd_ || held_; }
     const std::string& path() const { return path_; }
     // Throws kd::Exception when the lines gathered cannot be written whole; does
     // nothing while the file is closed.
@@ -41,6 +49,7 @@ private:
     std::string path_;
     std::string pending_;
     bool tried_ = false; // a line was written (or tried) since the file was opened
+    bool held_ = false;  // lines are taken for path_, which is not open yet
 };
 
 // The two logs of a run: the global log "Protokol.txt" and the profile's own log.

@@ -7,13 +7,14 @@ StartUpGuard::StartUpGuard(const std::string& programPath, std::vector<std::stri
     : arguments_(std::move(arguments)),
       guard_(InstanceGuard::lockNameFor(programPath), lockDirectory) {}
 
-bool StartUpGuard::StartUp() {
-    if (guard_.tryAcquire())
-        return true;
-    if (!asksToWait(arguments_))
-        return false;
-    guard_.acquireWaiting();
-    return true;
+StartUpGuard::Outcome StartUpGuard::StartUp() {
+    InstanceGuard::Acquired acquired = guard_.tryAcquire();
+    if (acquired == InstanceGuard::Acquired::OtherCopy) {
+        if (!asksToWait(arguments_))
+            return Outcome::OtherCopyRuns;
+        acquired = guard_.acquireWaiting();
+    }
+    return acquired == InstanceGuard::Acquired::Held ? Outcome::Run : Outcome::LockUnusable;
 }
 
 bool StartUpGuard::asksToWait(const std::vector<std::string>& arguments) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/InstanceGuard.h"
+
 #include <string>
 
 namespace kd {
@@ -11,5 +13,7 @@ namespace kd {
 std::string alreadyRunningText(const std::string& programDirectory);
 // No display for a start that needs a window.
 std::string noDisplayText(const std::string& programDirectory);
+// The single-instance lock cannot be trusted, so this copy did not run.
+std::string lockUnusableText(const std::string& programDirectory, const InstanceGuard& guard);
 
 } // namespace kd

@@ -73,8 +73,10 @@ RestoreRun::RestoreRun(RestoreRunServices services, TZipReader& engine, RunState
 std::optional<RestoreRun::OpenedArchive> RestoreRun::findProfileArchive(int row) {
     const TObjektZal& profile = services_.profiles.record(row);
     engine_.SetDestDir(withoutTrailingSlash(profile.SourceDir));
-    const std::optional<NewestArchive> newest =
-        findNewestArchive(profile, ProfileArchives(profile, services_.profiles));
+    const ProfileArchives archives(profile, services_.profiles);
+    // An archive an earlier version of the program left aside comes back first.
+    archives.recoverSetAside();
+    const std::optional<NewestArchive> newest = findNewestArchive(profile, archives);
     if (!newest) {
         services_.ui.messageBox(ResourceStrings.GetText(kNoBackupMessage),
                                 ResourceStrings.GetText(profile_msg::WarningCaption),

@@ -3,9 +3,11 @@
 #include "app/core/profiles/TargetSharing.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
+#include "platform/RenameNoReplace.h"
 
 #include <algorithm>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kd {
 namespace {
@@ -67,6 +69,9 @@ bool isArchiveNameOf(std::string_view profileName, std::string_view name) {
            (archiveNameWithin(name) != name &&
             isPlainArchiveName(profileName, archiveNameWithin(name)));
 }
+
+// mkstemp's six random characters after the archive's name and a ".".
+constexpr std::size_t kSetAsideSuffix = 6;
 
 bool sameFile(const std::string& a, const std::string& b) {
     struct stat sa {
@@ -140,6 +145,30 @@ bool ProfileArchives::covers(const std::string& path, const std::optional<FileSt
     return std::any_of(presentIds_->begin(), presentIds_->end(), [&](const FileStamp& id) {
         return id.device == stamp->device && id.inode == stamp->inode;
     });
+}
+
+void ProfileArchives::recoverSetAside() const {
+    const std::string archive = profileName_ + ".zip";
+    const std::string prefix = "." + archive + ".";
+    std::vector<DirEntry> copies;
+    struct stat info {};
+    for (DirEntry& entry : listDirectory(targetDir_ + "/").entries)
+        if (entry.name.size() == prefix.size() + kSetAsideSuffix && entry.name.starts_with(prefix) &&
+            ::lstat((targetDir_ + "/" + entry.name).c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            copies.push_back(std::move(entry));
+    if (copies.empty())
+        return;
+    // The newest copy holds the last good backup; older ones are leftovers of runs
+    // killed before it.
+    std::sort(copies.begin(), copies.end(),
+              [](const DirEntry& a, const DirEntry& b) { return a.modified > b.modified; });
+    const std::string path = targetDir_ + "/" + archive;
+    std::size_t first = 0;
+    if (::lstat(path.c_str(), &info) != 0 &&
+        renameNoReplace(targetDir_ + "/" + copies.front().name, path))
+        first = 1;
+    for (std::size_t i = first; i < copies.size(); ++i)
+        ::unlink((targetDir_ + "/" + copies[i].name).c_str());
 }
 
 } // namespace kd

@@ -51,6 +51,12 @@ public:
     // The same with the stamp of path taken by the caller (nullopt: nothing there).
     bool covers(const std::string& path, const std::optional<FileStamp>& stamp) const;
 
+    // An earlier version of the program moved the single archive (name + ".zip") aside
+    // to a hidden copy while it wrote a new one, so that a run killed then left no
+    // archive under its name. Puts the newest such copy back where the archive is
+    // missing, and deletes the copies an archive in place made obsolete.
+    void recoverSetAside() const;
+
     const std::string& targetDir() const { return targetDir_; }
     const std::string& profileName() const { return profileName_; }
 

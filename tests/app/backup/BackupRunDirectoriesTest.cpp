@@ -82,7 +82,7 @@ TEST_F(BackupRunDirectoriesTest, UnchangedIncrementalRunKeepsThePreviousArchive)
     fs::remove(source + "/sub/b.txt");
     clock.advance(std::chrono::seconds(5));
     EXPECT_EQ(backup.RunBackup(profile, 0), RunResult::Incomplete);
-    EXPECT_TRUE(backup.lastOutcome().keptPrevious);
+    EXPECT_TRUE(backup.lastOutcome().storedNothing);
     EXPECT_EQ(zipsInTarget().size(), 1u);
 }
 
@@ -94,7 +94,7 @@ TEST_F(BackupRunDirectoriesTest, SourceOfEmptyDirectoriesKeepsThePreviousArchive
     fs::remove(source + "/a.txt");
     fs::create_directories(source + "/mnt/disk"); // mount points with nothing mounted
     EXPECT_EQ(backup.RunBackup(profile, 0), RunResult::Incomplete);
-    EXPECT_TRUE(backup.lastOutcome().keptPrevious);
+    EXPECT_TRUE(backup.lastOutcome().storedNothing);
     EXPECT_EQ(readWholeFile(archive("P1.zip")), before);
     EXPECT_FALSE(fs::exists(archive("P2.zip")));
 }

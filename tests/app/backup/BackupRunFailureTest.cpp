@@ -52,7 +52,7 @@ TEST_F(BackupRunFailureTest, MissingSourceAnsweredYesGoesOnWithoutLosingAVersion
     ui.answerNext(MsgAnswer::Yes);
     ui.answerNext(MsgAnswer::Ok);
     EXPECT_TRUE(run());
-    EXPECT_TRUE(backup.lastOutcome().keptPrevious);
+    EXPECT_TRUE(backup.lastOutcome().storedNothing);
     EXPECT_EQ(readWholeFile(archive("P1.zip")), "old");
 
     // Nor is an empty version written where there is none, nor an archive updated in

@@ -119,7 +119,6 @@ TEST_F(BackupRunLeftOutTest, AnEmptySourceKeepsThePreviousArchiveAndItsVersions)
     profile.VersionsKept = 1;
     ASSERT_EQ(result(), RunResult::Complete);
     const std::string before = readWholeFile(archive("P1.zip"));
-    const LastRunStamp stamp = ReadLastRun(program, "P");
 
     std::filesystem::remove(source + "/a.txt"); // as an unmounted disk looks
     clock.advance(std::chrono::hours(1));
@@ -131,8 +130,18 @@ TEST_F(BackupRunLeftOutTest, AnEmptySourceKeepsThePreviousArchiveAndItsVersions)
         "Ve zdroji nebylo nic k zálohování; dosavadní zálohy zůstávají beze změny.";
     EXPECT_TRUE(inBothLogs(kept));
     EXPECT_EQ(box(), kept); // no backup was made to call done
+    // The run did not fail: a scheduled profile is not due again at once.
     const LastRunStamp after = ReadLastRun(program, "P");
-    EXPECT_EQ(after.Date + after.Time, stamp.Date + stamp.Time); // nothing new was backed up
+    EXPECT_NEAR(after.Date + after.Time, clock.nowLocal(), 1.0 / 86400);
+
+    // A profile of what changed since its last run keeps the stamp when it found no
+    // file at all: the files changed before it are stored once the source is back.
+    profile.BackupKind = 2;
+    clock.advance(std::chrono::hours(1));
+    EXPECT_EQ(result(), RunResult::Incomplete);
+    const LastRunStamp kept2 = ReadLastRun(program, "P");
+    EXPECT_EQ(kept2.Date + kept2.Time, after.Date + after.Time);
+    profile.BackupKind = 0;
 
     // A profile that starts a new archive each time keeps the one it had.
     profile.VersionsKept = 0;
@@ -147,7 +156,7 @@ TEST_F(BackupRunLeftOutTest, AnEmptySourceWithoutAnArchiveYetWritesNone) {
         profile.VersionsKept = static_cast<std::uint8_t>(versions);
         EXPECT_EQ(result(), RunResult::Incomplete);
         EXPECT_TRUE(std::filesystem::is_empty(target)) << versions;
-        EXPECT_FALSE(stampExists());
+        EXPECT_TRUE(stampExists());
         ASSERT_FALSE(ui.shown.empty());
         EXPECT_EQ(ui.shown.back().icon, MsgIcon::Warning);
     }

@@ -55,7 +55,8 @@ TEST_F(BackupRunTest, AllMasksGoIntoOneArchive) {
 }
 
 // A run without a mask stores nothing, so it keeps every archive as a run that finds
-// nothing does: no version dropped or moved, no stamp, both logs and a warning say so.
+// nothing does: no version dropped or moved, both logs and a warning say so. It did not
+// fail: its stamp is written.
 TEST_F(BackupRunTest, EmptyMaskListKeepsEveryArchive) {
     file("a.txt", "a");
     profile.VersionsKept = 2;
@@ -64,7 +65,6 @@ TEST_F(BackupRunTest, EmptyMaskListKeepsEveryArchive) {
     ASSERT_EQ(backup.RunBackup(profile, 0), RunResult::Complete);
     const std::string first = readWholeFile(archive("P1.zip"));
     const std::string second = readWholeFile(archive("P2.zip"));
-    const std::string stamp = readWholeFile(lastRunStampPath(program, "P"));
     const std::string noMasks = "Profil nemá žádnou masku souborů, nebylo co zálohovat; "
                                 "dosavadní zálohy zůstávají beze změny.";
 
@@ -77,7 +77,8 @@ TEST_F(BackupRunTest, EmptyMaskListKeepsEveryArchive) {
         EXPECT_EQ(readWholeFile(archive("P1.zip")), first);
         EXPECT_EQ(readWholeFile(archive("P2.zip")), second);
         EXPECT_FALSE(std::filesystem::exists(archive("P3.zip")));
-        EXPECT_EQ(readWholeFile(lastRunStampPath(program, "P")), stamp);
+        const LastRunStamp written = ReadLastRun(program, "P");
+        EXPECT_NEAR(written.Date + written.Time, clock.nowLocal(), 1.0 / 86400);
         EXPECT_TRUE(protocol().ends_with(noMasks + "\r\n"));
         ASSERT_EQ(ui.shown.size(), 1u);
         EXPECT_EQ(ui.shown[0].text, noMasks);

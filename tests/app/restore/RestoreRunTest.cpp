@@ -342,5 +342,18 @@ TEST_F(RestoreRunTest, CancelledRestoreSaysSoInTheProgramsLanguage) {
     EXPECT_EQ(readTextLines(dir.file("Data.log")).back(), "The restore was cancelled by the user.");
 }
 
+// An earlier version of the program moved "Data.zip" aside while it wrote a new one; a
+// run killed then left only the hidden copy. The restore puts it back and restores it.
+TEST_F(RestoreRunTest, AnArchiveLeftAsideByAnEarlierVersionIsPutBackAndRestored) {
+    backUp("", ".Data.zip.Xy12Ab");
+    addProfile("", 0);
+    create();
+    changeTree();
+    EXPECT_EQ(restore.RestoreBackup(0), RunResult::Complete);
+    EXPECT_TRUE(treeRestored());
+    EXPECT_TRUE(fs::exists(dir.file("target/Data.zip")));
+    EXPECT_FALSE(fs::exists(dir.file("target/.Data.zip.Xy12Ab")));
+}
+
 } // namespace
 } // namespace kd::test

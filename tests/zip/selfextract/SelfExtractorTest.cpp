@@ -80,9 +80,10 @@ TEST_F(SelfExtractor, ArchiveBehindStubAndBlockPassesEveryTool) {
     EXPECT_EQ(exeBytes.substr(stubBytes.size(), block.size()), block);
     EXPECT_EQ(exeBytes.size(), stubBytes.size() + block.size() + zipBytes.size());
 
+    // As the archive, the owner's alone, and the owner may run it.
     struct stat st {};
     ASSERT_EQ(::stat(exe.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0111, 0111);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
 
     test::expectToolsAccept(exe);
     EXPECT_EQ(test::zipfileMismatches(exe, expected), "");

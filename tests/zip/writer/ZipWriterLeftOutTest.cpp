@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/AtomicFile.h"
 #include "support/Unreadable.h"
 #include "zip/support/ZipWriterTestSupport.h"
 
@@ -158,15 +159,37 @@ TEST(ZipWriterLeftOut, AnEmptyRunCanLeaveTheArchiveUnwritten) {
     EXPECT_TRUE(r.bench.zip.EmptyArchiveSkipped());
     EXPECT_EQ(test::filesIn(r.t.path()), std::vector<std::string>{});
 
-    // An archive that keeps old entries is not empty.
+    // An update that chooses a file is written, also when the file is kept as it was.
     r.bench.zip.SetSkipEmptyArchive(false);
     r.t.write("tree/a.txt", "a");
     EXPECT_EQ(r.add(), 1);
     EXPECT_FALSE(r.bench.zip.EmptyArchiveSkipped());
-    std::filesystem::remove(r.tree + "/a.txt");
     r.bench.zip.SetSkipEmptyArchive(true);
     EXPECT_EQ(r.add(), 0);
     EXPECT_FALSE(r.bench.zip.EmptyArchiveSkipped());
+    EXPECT_EQ(r.stored(), std::vector<std::string>{"a.txt"});
+
+    // One that chooses none leaves the archive untouched, whatever entries it keeps:
+    // the file is gone, or the handler takes no file, kept or new.
+    const auto untouched = [&] {
+        const auto before = std::filesystem::last_write_time(r.bench.archive);
+        const std::string bytes = readWholeFile(r.bench.archive);
+        std::filesystem::last_write_time(r.bench.archive,
+                                         before - std::chrono::hours(1)); // seen if rewritten
+        EXPECT_EQ(r.add(), 0);
+        EXPECT_TRUE(r.bench.zip.EmptyArchiveSkipped());
+        EXPECT_EQ(std::filesystem::last_write_time(r.bench.archive), before - std::chrono::hours(1));
+        EXPECT_EQ(readWholeFile(r.bench.archive), bytes);
+    };
+    r.t.write("tree/b.txt", "b");
+    r.bench.zip.OnStartZip = [](TZipWriter&, const std::string&, TZipHeaderInfo&, bool& skip) {
+        skip = true;
+    };
+    untouched();
+    r.bench.zip.OnStartZip = nullptr;
+    std::filesystem::remove(r.tree + "/a.txt");
+    std::filesystem::remove(r.tree + "/b.txt");
+    untouched();
     EXPECT_EQ(r.stored(), std::vector<std::string>{"a.txt"});
 
     // Without the setting, an empty source gives an archive of nothing.
