@@ -91,10 +91,12 @@ void ZipExtractor::extractChosen() {
     bool stopNow = false;
     if (zip_.OnStartUnZipInfo)
         zip_.OnStartUnZipInfo(zip_, files, totalBytes, stopNow);
-    if (files <= 0 || stopNow)
+    if (stopNow)
         return;
+    // Also without a file among them: directories are made, and entries that name
+    // nothing are refused with their reason rather than passed over in silence.
     const TSortedZip* view = zip_.View();
-    for (int i = 0; i < view->Count(); ++i)
+    for (int i = 0; view && i < view->Count(); ++i)
         if (zip_.DoAll() || view->Get(i)->Matched)
             order_.push_back(i);
     findLinkPaths();

@@ -19,7 +19,7 @@ std::string headerLine(TDateTime when) {
 }
 
 std::string notRestoredLine(const std::string& languageCode, const TExtractFailure& failure) {
-    return run_log::padRight(failure.Name, 40) + std::string(7, ' ') +
+    return run_log::padRight(failureName(languageCode, failure), 40) + std::string(7, ' ') +
            restoreText(languageCode, RestoreText::NotRestored) + failureText(languageCode, failure);
 }
 

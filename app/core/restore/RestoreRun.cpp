@@ -178,12 +178,12 @@ RunResult RestoreRun::restoreProfile(const TObjektZal& profile, const OpenedArch
             engine_.SetOverwriteMode(chosenMode);
         });
         return engine_.ExtractArchive();
-    });
+    }, true);
     // A restore that restored no file failed, whatever the reason, unless the files
     // there were all at least as new as the backup's.
     if (files == 0 && outcome_.kept == 0)
         return RunResult::Failed;
-    return outcome_.failed > 0 ? RunResult::Incomplete : RunResult::Complete;
+    return outcome_.failed > 0 || outcome_.damaged ? RunResult::Incomplete : RunResult::Complete;
 }
 
 void RestoreRun::logKept(const std::string& path, const TZipHeaderInfo& entry) {
@@ -200,11 +200,13 @@ int RestoreRun::ExtractFromContents(const ExtractOptions& options,
     applyExtractOptions(engine_, options);
     services_.ui.setBusyCursor(true);
     const AtExit cursor([this] { services_.ui.setBusyCursor(false); });
-    return extractLogged(openedProfile_,
-                         [&] { return extractChosenEntries(engine_, options, selectedRows); });
+    return extractLogged(
+        openedProfile_, [&] { return extractChosenEntries(engine_, options, selectedRows); },
+        false);
 }
 
-int RestoreRun::extractLogged(const std::string& profileName, const std::function<int()>& extract) {
+int RestoreRun::extractLogged(const std::string& profileName, const std::function<int()>& extract,
+                              bool wholeArchive) {
     outcome_ = {};
     RunLogs& logs = runState_.logs;
     runState_.DetailedInfo = services_.settings.DetailedInfo;
@@ -240,16 +242,26 @@ int RestoreRun::extractLogged(const std::string& profileName, const std::functio
             throw SilentAbort(line);
         throw;
     }
+    ArchiveNotes notes = archiveNotes(language, engine_);
     const std::vector<TExtractFailure> failures = notExtracted();
+    const int kept = static_cast<int>(runState_.FilesKept);
+    int failed = static_cast<int>(failures.size());
+    // Never a clean end while an entry of the directory went unmentioned.
+    const int unaccounted = engine_.GetEntryCount() - entries - failed - kept;
+    if (wholeArchive && unaccounted > 0) {
+        notes.lines.push_back(unaccountedEntriesLine(language, unaccounted));
+        failed += unaccounted;
+    }
+    for (const std::string& line : notes.lines)
+        logs.toProfileLog(line);
     for (const TExtractFailure& failure : failures)
         logs.toProfileLog(restore_log::notRestoredLine(language, failure));
     // Users are told of files: the directory entries are restored, not counted.
     const int files = static_cast<int>(runState_.FilesExtracted);
-    logs.toProfileLog(restore_log::countsLine(language, files, failures.size()));
+    logs.toProfileLog(restore_log::countsLine(language, files, static_cast<std::size_t>(failed)));
     logs.ProfileLogFile.flush(); // a log that cannot take its lines fails the run
-    outcome_ = {entries, static_cast<int>(failures.size()), static_cast<int>(runState_.FilesKept),
-                true};
-    reportOutcome(files, failures);
+    outcome_ = {entries, failed, kept, true, notes.damaged};
+    reportOutcome(files, failures, notes);
     return files;
 }
 
@@ -259,14 +271,15 @@ std::vector<TExtractFailure> RestoreRun::notExtracted() const {
     return entries;
 }
 
-void RestoreRun::reportOutcome(int extracted, const std::vector<TExtractFailure>& failures) {
+void RestoreRun::reportOutcome(int extracted, const std::vector<TExtractFailure>& failures,
+                               const ArchiveNotes& notes) {
     if (services_.settings.NoQuestions)
         return; // the counts are in the log
     const int kept = static_cast<int>(runState_.FilesKept);
     const std::string text =
-        extractionReport(services_.settings.LanguageCode, extracted, kept, failures);
+        extractionReport(services_.settings.LanguageCode, extracted, kept, failures, notes);
     // A run that left something out, or found nothing to extract, warns; others inform.
-    if (failures.empty() && (extracted > 0 || kept > 0))
+    if (failures.empty() && !notes.damaged && (extracted > 0 || kept > 0))
         services_.ui.messageBox(text, "", MsgButtons::Ok, MsgIcon::Information);
     else
         services_.ui.messageBox(text, ResourceStrings.GetText(profile_msg::WarningCaption),

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/core/profiles/ProfileList.h"
+#include "app/core/restore/ArchiveNotes.h"
 #include "app/core/restore/ExtractOptions.h"
 #include "app/core/restore/NewestArchive.h"
 #include "app/core/runs/MainWindowView.h"
@@ -38,6 +39,7 @@ struct RestoreOutcome {
     int failed = 0;         // entries that could not be, or were left alone: files left out
     int kept = 0;           // files the overwrite rule left as they were
     bool completed = false; // the run went through the archive (no error ended it)
+    bool damaged = false;   // the archive's directory was rebuilt: files may be lost
 };
 
 // Restoring a profile from its newest archive, and opening that archive for the
@@ -94,16 +96,20 @@ private:
     // when it is newer than the entry, with the details when it is as old.
     void logKept(const std::string& path, const TZipHeaderInfo& entry);
     // Runs extract (which gives the number of entries extracted) with the profile's
-    // log open: its header, a line per entry from the event handlers, then the entries
-    // not extracted and the counts, and the closing box. Gives the number of files
-    // extracted. An error is logged and goes on to the caller (a cancel as
+    // log open: its header, a line per entry from the event handlers, then what was
+    // amiss with the archive, the entries not extracted and the counts, and the
+    // closing box. With wholeArchive every entry of the directory is accounted for: an
+    // entry neither extracted, kept nor named counts as failed. Gives the number of
+    // files extracted. An error is logged and goes on to the caller (a cancel as
     // kd::SilentAbort with the program's own text).
-    int extractLogged(const std::string& profileName, const std::function<int()>& extract);
+    int extractLogged(const std::string& profileName, const std::function<int()>& extract,
+                      bool wholeArchive);
     // The entries the last extraction could not extract or left alone (the profile's
     // own archives, files the extraction had already written).
     std::vector<TExtractFailure> notExtracted() const;
     // Shows how the extraction ended: what was extracted, failed and kept.
-    void reportOutcome(int extracted, const std::vector<TExtractFailure>& failures);
+    void reportOutcome(int extracted, const std::vector<TExtractFailure>& failures,
+                       const ArchiveNotes& notes);
     // Runs the work; a cancel of the engine's goes on as kd::SilentAbort with the
     // program's own text.
     template <class Work> void cancelInOwnWords(Work&& work);

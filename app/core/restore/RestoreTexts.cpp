@@ -9,7 +9,7 @@
 namespace kd {
 namespace {
 
-constexpr std::array<Translations, 19> kTexts = {{
+constexpr std::array<Translations, 20> kTexts = {{
     {"nelze obnovit: ", "not restored: ", "nemožno obnoviť: "},
     {"Obnoveno souborů: ", "Files restored: ", "Obnovených súborov: "},
     {"Nepodařilo se obnovit: ", "Could not be restored: ", "Nepodarilo sa obnoviť: "},
@@ -49,6 +49,7 @@ constexpr std::array<Translations, 19> kTexts = {{
     {"ponechán, soubor má stejné datum jako v záloze",
      "kept, the file has the same date as in the backup",
      "ponechaný, súbor má rovnaký dátum ako v zálohe"},
+    {"(položka bez jména)", "(an entry without a name)", "(položka bez mena)"},
 }};
 
 // Entries named in the box; the rest only counted.
@@ -58,6 +59,11 @@ constexpr std::size_t kListedFailures = 10;
 
 std::string restoreText(std::string_view languageCode, RestoreText text) {
     return kTexts[static_cast<std::size_t>(text)].in(languageCode);
+}
+
+std::string failureName(std::string_view languageCode, const TExtractFailure& failure) {
+    return failure.Name.empty() ? restoreText(languageCode, RestoreText::UnnamedEntry)
+                                : failure.Name;
 }
 
 std::string failureText(std::string_view languageCode, const TExtractFailure& failure) {
@@ -95,18 +101,23 @@ std::optional<std::string> archiveRefusal(std::string_view languageCode, const s
 }
 
 std::string extractionReport(std::string_view languageCode, int extracted, int kept,
-                             const std::vector<TExtractFailure>& failures) {
-    // Never "finished" over files that could not be restored.
+                             const std::vector<TExtractFailure>& failures,
+                             const ArchiveNotes& notes) {
+    // Never "finished" over files that could not be restored, or may be lost.
     const RestoreText verdict = extracted == 0 && kept == 0 ? RestoreText::NothingRestored
-                                : failures.empty()          ? RestoreText::Finished
-                                                            : RestoreText::PartlyFinished;
+                                : failures.empty() && !notes.damaged
+                                    ? RestoreText::Finished
+                                    : RestoreText::PartlyFinished;
     std::string text =
         restoreText(languageCode, verdict) + "\n" +
         restoreText(languageCode, RestoreText::RestoredCount) + std::to_string(extracted) + "\n" +
         restoreText(languageCode, RestoreText::FailedCount) + std::to_string(failures.size()) +
         "\n" + restoreText(languageCode, RestoreText::KeptCount) + std::to_string(kept);
+    for (const std::string& line : notes.lines)
+        text += "\n" + line;
     for (std::size_t i = 0; i < failures.size() && i < kListedFailures; ++i)
-        text += "\n" + failures[i].Name + ": " + failureText(languageCode, failures[i]);
+        text += "\n" + failureName(languageCode, failures[i]) + ": " +
+                failureText(languageCode, failures[i]);
     if (failures.size() > kListedFailures)
         text += "\n...";
     return text;

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/core/restore/ArchiveNotes.h"
 #include "zip/reader/ExtractFailure.h"
 
 #include <exception>
@@ -32,8 +33,12 @@ enum class RestoreText {
     // Why a restore kept an existing file rather than its entry: the log's verdict.
     KeptNewer,    // the file is newer than its entry
     KeptSameDate, // the file is as old as its entry
+    UnnamedEntry, // stands for the name of an entry whose name is empty
 };
 std::string restoreText(std::string_view languageCode, RestoreText text);
+
+// The entry's stored name, or a text saying it has none.
+std::string failureName(std::string_view languageCode, const TExtractFailure& failure);
 
 // Why the entry could not be extracted, in the language where the kind of problem
 // has a text, else the engine's message.
@@ -47,8 +52,10 @@ std::optional<std::string> archiveRefusal(std::string_view languageCode, const s
 
 // The closing box of a restore or an extraction: that it finished (or that nothing
 // at all came out of the archive), the files extracted, those that could not be and
-// those the overwrite rule kept, then the first few failures with their reasons.
+// those the overwrite rule kept, what was amiss with the archive, then the first few
+// failures with their reasons.
 std::string extractionReport(std::string_view languageCode, int extracted, int kept,
-                             const std::vector<TExtractFailure>& failures);
+                             const std::vector<TExtractFailure>& failures,
+                             const ArchiveNotes& notes = {});
 
 } // namespace kd

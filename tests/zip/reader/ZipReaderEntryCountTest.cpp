@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "TestPaths.h"
 #include "support/TempDir.h"
 #include "zip/support/ZipExtractTestSupport.h"
 #include "zip/support/ZipReaderTestSupport.h"
@@ -14,44 +15,22 @@ using namespace kd;
 
 namespace {
 
-// A stored archive of n small entries without ZIP64, its end record giving count
-// entries (the 16-bit cut of n by default), size_delta bytes off the directory's size
-// and offset_delta bytes off its offset; damage_local names an entry whose local
-// header's signature is broken.
-const char* const kScript = R"(
-import struct, sys, zlib
-path, n, count, size_delta, offset_delta, damage_local = sys.argv[1], *map(int, sys.argv[2:7])
-out, central = bytearray(), bytearray()
-for i in range(n):
-    name, data = b"d%03d/f%05d.txt" % (i // 1000, i), b"entry %d\n" % i
-    at, crc = len(out), zlib.crc32(data)
-    signature = 0x04034B50 if i != damage_local else 0x04034B51
-    out += struct.pack("<IHHHIIIIHH", signature, 10, 0, 0, 0x59216000, crc, len(data),
-                       len(data), len(name), 0) + name + data
-    central += struct.pack("<IHHHHIIIIHHHHHII", 0x02014B50, 0x031E, 10, 0, 0, 0x59216000,
-                           crc, len(data), len(data), len(name), 0, 0, 0, 0, 0o100644 << 16,
-                           at) + name
-count = n if count < 0 else count
-out += central + struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, count & 0xFFFF, count & 0xFFFF,
-                             len(central) + size_delta, len(out) + offset_delta, 0)
-open(path, "wb").write(out)
-)";
-
 std::string nameOf(int entry) {
     char name[32];
     std::snprintf(name, sizeof name, "d%03d/f%05d.txt", entry / 1000, entry);
     return name;
 }
 
+// Archives of tests/tools/make_stored_archive.py.
 class ZipReaderEntryCount : public ::testing::Test {
 protected:
     std::string make(int n, int count = -1, int sizeDelta = 0, int offsetDelta = 0,
                      int damagedLocal = -1) {
         const std::string archive = t_.file("a" + std::to_string(++made_) + ".zip");
-        test::runPython(t_, kScript,
-                        "'" + archive + "' " + std::to_string(n) + " " + std::to_string(count) +
-                            " " + std::to_string(sizeDelta) + " " +
-                            std::to_string(offsetDelta) + " " + std::to_string(damagedLocal));
+        test::mustRun("python3 " KORDYNE_TEST_DATA_DIR "/../tools/make_stored_archive.py '" +
+                      archive + "' " + std::to_string(n) + " " + std::to_string(count) + " " +
+                      std::to_string(sizeDelta) + " " + std::to_string(offsetDelta) + " " +
+                      std::to_string(damagedLocal));
         return archive;
     }
     void open(const std::string& archive) {
