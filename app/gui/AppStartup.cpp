@@ -10,6 +10,7 @@
 #include "lang/qt/FormTranslation.h"
 #include "platform/DisplayChoice.h"
 #include "platform/Paths.h"
+#include "platform/qt/OwnMessages.h"
 #include "platform/qt/QtUiHost.h"
 #include "report/ReportLibrary.h"
 #include "widgets/cursors/KitCursors.h"
@@ -67,6 +68,8 @@ int AppStartup::run(int argc, char** argv) {
     readSaveTranslationSwitch(setup.arguments);
     const CommandLine line = CommandLine::parse(setup.programPath, setup.arguments);
     const bool unattended = line.RunSwitch || line.RestoreSwitch;
+    if (unattended)
+        keepOnlyOwnMessages();
     // A second copy ends here, before any window exists.
     StartUpGuard guard(setup.programPath, setup.arguments);
     switch (guard.StartUp()) {

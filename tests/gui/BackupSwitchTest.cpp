@@ -154,4 +154,29 @@ TEST(BackupSwitch, AnUnknownProfileEndsWithStatusOneWithoutADisplay) {
     EXPECT_EQ(runBackupSwitch(dir, "nobody"), 1);
 }
 
+// As from cron (no display, no runtime directory): standard error holds the program's
+// own messages only, which cron mails to the user; none at all without questions.
+TEST(BackupSwitch, AnUnattendedRunWritesOnlyItsOwnMessagesToStandardError) {
+    TempDir dir;
+    TempDir config;
+    dir.write("data/a.txt", "file");
+    std::filesystem::create_directories(dir.file("backup"));
+    SaveProfile(profileIn(dir), dir.path());
+    const ProgramCopy program(dir.path());
+    const std::string errorFile = config.file("stderr");
+    const std::string run = "(cd '" + dir.path() +
+                            "' && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR "
+                            "QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME='" +
+                            config.path() + "' XDG_STATE_HOME='" + config.path() + "' '" +
+                            program.path() + "' a Mzdy >/dev/null 2>'" + errorFile + "')";
+    dir.write("Nastaven.txt", "ZALOHA=BEZDOT\r\n");
+    EXPECT_EQ(runCommand(run), 0);
+    EXPECT_EQ(readWholeFile(errorFile), "");
+
+    std::filesystem::remove(dir.file("backup/Mzdy.zip"));
+    dir.write("Nastaven.txt", "ZALOHA=S_DOT\r\nLANGUAGE=EN\r\n");
+    EXPECT_EQ(runCommand(run), 0);
+    EXPECT_EQ(readWholeFile(errorFile), "Kordyne: The backup is finished; backed up: 1 files\n");
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "widgets/appevents/KitApplication.h"
 
+#include "platform/qt/OwnMessages.h"
 #include "widgets/appevents/AppEventSource.h"
 
 #include <QApplication>
@@ -82,7 +83,7 @@ void KitApplication::ShowException(const std::exception& e) {
     if (ExceptionDisplay)
         ExceptionDisplay(e);
     else
-        qWarning("%s", e.what());
+        qCWarning(ownMessages, "%s", e.what());
 }
 
 bool KitApplication::eventFilter(QObject* watched, QEvent* event) {

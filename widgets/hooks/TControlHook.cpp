@@ -1,5 +1,6 @@
 #include "widgets/hooks/TControlHook.h"
 
+#include "platform/qt/OwnMessages.h"
 #include "widgets/hooks/THookList.h"
 #include "widgets/hooks/TKitWindowHook.h"
 
@@ -138,7 +139,7 @@ void TControlHook::NotifyHooks(bool before, THookMessage& message, bool& handled
             else
                 hook->DoAfterMessage(message, handled);
         } catch (const std::exception& e) {
-            qWarning("%s", e.what());
+            qCWarning(ownMessages, "%s", e.what());
         }
         if (handled)
             break;

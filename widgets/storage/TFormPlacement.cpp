@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 #include "platform/RegistryStore.h"
+#include "platform/qt/OwnMessages.h"
 #include "platform/qt/QtUiHost.h"
 #include "widgets/hooks/TKitWindowHook.h"
 #include "widgets/storage/PlacementStoreFactory.h"
@@ -168,7 +169,7 @@ template <class F> void TFormPlacement::guarded(F&& action) {
         if (OnError)
             OnError(e.what());
         else
-            qWarning("%s", e.what());
+            qCWarning(ownMessages, "%s", e.what());
     }
 }
 

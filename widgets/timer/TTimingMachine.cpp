@@ -1,5 +1,6 @@
 #include "widgets/timer/TTimingMachine.h"
 
+#include "platform/qt/OwnMessages.h"
 #include "widgets/timer/TThTimer.h"
 
 #include <QMetaObject>
@@ -61,9 +62,9 @@ void TTimingMachine::tick(TThTimer& owner) {
     try {
         call(owner);
     } catch (const std::exception& e) {
-        qWarning("Timer handler failed: %s", e.what());
+        qCWarning(ownMessages, "Timer handler failed: %s", e.what());
     } catch (...) {
-        qWarning("Timer handler failed");
+        qCWarning(ownMessages, "Timer handler failed");
     }
 }
 
