@@ -139,13 +139,9 @@ void ContentsPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-void ContentsPage::fill(const TZipReader& reader) {
+void ContentsPage::fill(TZipReader& reader) {
     applyFontsOnce();
-    std::vector<ContentsRow> rows;
-    rows.reserve(static_cast<std::size_t>(reader.GetEntryCount()));
-    for (int i = 0; i < reader.GetEntryCount(); ++i)
-        rows.push_back(contentsRow(reader, i));
-    model_->setRows(std::move(rows));
+    model_->setRows(contentsRows(reader));
 }
 
 void ContentsPage::clear() {

@@ -23,7 +23,7 @@ public:
     explicit ContentsPage(QWidget* parent = nullptr);
 
     // Shows the entries of the reader's view, in its order.
-    void fill(const TZipReader& reader);
+    void fill(TZipReader& reader);
     void clear();
     // The labels above the list: the archive file's date, its time, its version.
     void setArchiveInfo(const QString& date, const QString& time, int version);

@@ -57,6 +57,9 @@ public:
     // Returns the number of entries extracted. OnUnZipComplete fires and FilesList is
     // emptied also when an exception ends the run.
     int Run();
+    // The text of a symbolic link entry not encrypted, read without any event;
+    // nullopt when it cannot be read or does not check out.
+    std::optional<std::string> LinkText(const TZipHeaderInfo& entry);
 
 private:
     // Where an entry's data begins: the volume (0-based) and the offset on it.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -42,6 +43,46 @@ int putLink(int dir, const std::string& name, const std::string& text, bool repl
 }
 
 } // namespace
+
+std::map<int, std::string> TZipReader::ReadLinkTexts() {
+    std::map<int, std::string> texts;
+    const auto hasLink = [](const TSortedZip* view) {
+        return view && std::any_of(view->begin(), view->end(),
+                                   [](const auto& entry) { return IsLinkEntry(*entry); });
+    };
+    if (!hasLink(View()))
+        return texts;
+    try {
+        OpenZipFile();
+        ZipExtractor reader(*this);
+        const TSortedZip* view = View(); // read again when the file changed
+        for (int i = 0; view && i < view->Count(); ++i)
+            if (const TZipHeaderInfo& entry = *view->Get(i); IsLinkEntry(entry))
+                if (auto text = reader.LinkText(entry))
+                    texts.emplace(i, std::move(*text));
+    } catch (const Exception&) {
+        // The archive cannot be read now: the links are listed without their texts.
+    }
+    CloseZipFile();
+    return texts;
+}
+
+std::optional<std::string> ZipExtractor::LinkText(const TZipHeaderInfo& entry) {
+    if (entry.IsEncrypted() || entry.UncompressedSize > kMaxLinkText ||
+        !Decompressor::IsSupported(entry.Method))
+        return std::nullopt;
+    try {
+        EntryInput input = openInput(entry, locateData(entry).data);
+        std::string text;
+        const Decoded decoded = decodeInto(decompressor_, crypt_, outputBuffer_, input, entry,
+                                           std::string(), text, entry.FullName(), nullptr);
+        if (decoded.problem.empty())
+            return text;
+    } catch (const Exception&) {
+        // Unreadable here: the listing shows the link without its text.
+    }
+    return std::nullopt;
+}
 
 void ZipExtractor::findLinkPaths() {
     linkPaths_.clear();

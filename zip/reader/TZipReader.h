@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -196,6 +197,9 @@ public:
     int ExtractArchive();
     // ExtractArchive for the entries whose Selected flag is set; the flags are cleared.
     int ExtractSelectedEntries();
+    // The texts of the view's symbolic link entries (by index) that read without a
+    // password, for a listing; no event is raised and nothing is asked.
+    std::map<int, std::string> ReadLinkTexts();
     // What the last reading of the directory found amiss in an archive it read all
     // the same. Rebuilt: the central directory was damaged and the directory was
     // rebuilt from the local headers (merged with what could be read of the central

@@ -1,6 +1,7 @@
 #include "app/core/restore/ArchiveContents.h"
 
 #include "platform/DateText.h"
+#include "zip/format/LinkEntry.h"
 #include "zip/reader/TZipReader.h"
 
 #include <algorithm>
@@ -33,13 +34,19 @@ std::string compressionRateText(std::uint32_t compressedSize, std::uint32_t unco
     return std::to_string(std::lround(saved)) + "%";
 }
 
-ContentsRow contentsRow(const TZipReader& reader, int index) {
+ContentsRow contentsRow(const TZipReader& reader, int index,
+                        const std::map<int, std::string>& linkTexts) {
     const TZipHeaderInfo& entry = reader.Entry(index);
     const TDateTime stamp = reader.GetEntryDateTime(index);
     const DateParts when = decodeDateTime(stamp);
 
     ContentsRow row;
-    row[0] = entry.FileName() + (entry.IsEncrypted() ? "+" : "") + (entry.HasComment() ? "$" : "");
+    row[0] = entry.FileName();
+    if (IsLinkEntry(entry)) {
+        const auto text = linkTexts.find(index);
+        row[0] += " -> " + (text == linkTexts.end() ? std::string("?") : text->second);
+    }
+    row[0] += std::string(entry.IsEncrypted() ? "+" : "") + (entry.HasComment() ? "$" : "");
     // The program's date and a 24-hour time, as its logs and windows show them.
     row[1] = formatShortDate(stamp);
     row[2] = format("%d:%02d", when.hour, when.minute);
@@ -50,6 +57,15 @@ ContentsRow contentsRow(const TZipReader& reader, int index) {
     row[7] = entry.Directory();
     row[8] = std::to_string(reader.GetEntryDiskNumber(index));
     return row;
+}
+
+std::vector<ContentsRow> contentsRows(TZipReader& reader) {
+    const std::map<int, std::string> linkTexts = reader.ReadLinkTexts();
+    std::vector<ContentsRow> rows;
+    rows.reserve(static_cast<std::size_t>(reader.GetEntryCount()));
+    for (int i = 0; i < reader.GetEntryCount(); ++i)
+        rows.push_back(contentsRow(reader, i, linkTexts));
+    return rows;
 }
 
 int sortMenuItemOf(TZipSortMode mode) {

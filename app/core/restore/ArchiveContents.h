@@ -3,8 +3,10 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kd {
 
@@ -38,8 +40,12 @@ using ContentsRow = std::array<std::string, kContentsColumnCount>;
 // The cells of entry index of the reader's view: the name with "+" when encrypted
 // and "$" when commented, the program's short date ("5.3.2003"), the time on a
 // 24-hour clock ("14:07"), the sizes, the compression rate, the method, the stored
-// directory and the disk.
-ContentsRow contentsRow(const TZipReader& reader, int index);
+// directory and the disk. A symbolic link's name is followed by " -> " and its text
+// from linkTexts (by index; "?" when it is not there).
+ContentsRow contentsRow(const TZipReader& reader, int index,
+                        const std::map<int, std::string>& linkTexts = {});
+// The rows of every entry of the reader's view, the links with their texts.
+std::vector<ContentsRow> contentsRows(TZipReader& reader);
 
 // The space the compression saved, in whole percent rounded to nearest, as "61%":
 // the compressed data without the 12-byte header of an encrypted entry measured

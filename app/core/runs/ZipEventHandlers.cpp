@@ -115,7 +115,7 @@ void ZipEventHandlers::bindExtraction(TZipReader& reader) {
     // Each extraction looks at its targets afresh: a directory opened for the last
     // one may have been moved away since.
     reader.OnStartUnZipInfo = [this](TZipReader&, int, std::int64_t, bool&) {
-        targets_ = SiblingStat();
+        targets_ = SiblingStat(false);
         written_.clear();
     };
     reader.OnInCompleteZip = [this](TZipReader&, TIncompleteZipMode& mode) {
@@ -130,7 +130,7 @@ void ZipEventHandlers::bindExtraction(TZipReader& reader) {
     // As at the end of a zip call: the progress of a finished extraction goes; so does
     // the directory of the last target, which would keep its disk busy.
     reader.OnUnZipComplete = [this](TZipReader&, int) {
-        targets_ = SiblingStat();
+        targets_ = SiblingStat(false);
         view_.showStatusText("");
     };
 }

@@ -106,7 +106,7 @@ private:
     RunState& state_;
     MainWindowView& view_;
     UiHost& ui_;
-    SiblingStat targets_;   // the files a restore is about to write
+    SiblingStat targets_{false}; // what a restore is about to replace (a link itself)
     RestoredFiles written_; // the files this extraction has written
     // The last entry started: the time of the file it is to replace, if any.
     std::optional<TDateTime> replaced_;

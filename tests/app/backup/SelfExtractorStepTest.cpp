@@ -46,6 +46,20 @@ TEST_F(SelfExtractorStepTest, ProgramTakesTheArchivesPlaceAndExtractsTheTree) {
     EXPECT_EQ(protocol().find("nebyl vytvořen"), std::string::npos);
 }
 
+TEST_F(SelfExtractorStepTest, TheProgramMakesTheLinksOfTheSource) {
+    fs::create_symlink("a.txt", source + "/a.lnk");
+    fs::create_symlink("sub/deep", source + "/deep.lnk");
+    fs::create_symlink("/nowhere/at/all", source + "/dead");
+    ASSERT_TRUE(run());
+    const std::string into = dir.file("out");
+    std::string out;
+    ASSERT_EQ(runCommand("'" + archive("P.exe") + "' -y '" + into + "' < /dev/null", &out), 0)
+        << out;
+    EXPECT_EQ(runCommand("diff -r --no-dereference '" + source + "' '" + into + "'", &out), 0)
+        << out;
+    EXPECT_EQ(fs::read_symlink(into + "/dead"), "/nowhere/at/all");
+}
+
 TEST_F(SelfExtractorStepTest, ThreeVersionsOverFourRunsAreKeptAsPrograms) {
     profile.VersionsKept = 3;
     for (int run = 1; run <= 4; ++run) {

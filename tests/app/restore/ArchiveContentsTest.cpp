@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 #include "zip/writer/TZipWriter.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
@@ -149,6 +150,23 @@ TEST_F(ArchiveContentsTest, NamesFromWindowsShowTheirPathInItsColumn) {
     const ContentsRow row = contentsRow(reader, 0);
     EXPECT_EQ(row[0], "file.txt");
     EXPECT_EQ(row[7], "dir/sub/");
+}
+
+TEST_F(ArchiveContentsTest, ALinkIsListedWithItsText) {
+    // zip -y deflates a long text; a link to a directory, one to nothing, and one
+    // encrypted (its text is not read for a listing).
+    std::filesystem::create_directories(dir.file("links"));
+    const std::string cd = "cd '" + dir.file("links") + "' && ";
+    ASSERT_EQ(0, runCommand(cd + "ln -s ../src/data data.lnk && ln -s nowhere dead && ln -s " +
+                            std::string(300, 'x') + " long && zip -qy ../l.zip data.lnk long "
+                            "&& zip -qy -P pw ../l.zip dead"));
+    open("l.zip");
+    std::map<std::string, std::string> shown;
+    for (const ContentsRow& row : contentsRows(reader))
+        shown[row[0].substr(0, row[0].find(' '))] = row[0];
+    EXPECT_EQ(shown["data.lnk"], "data.lnk -> ../src/data");
+    EXPECT_EQ(shown["long"], "long -> " + std::string(300, 'x'));
+    EXPECT_EQ(shown["dead"], "dead -> ?+");
 }
 
 TEST(CompressionRate, SavedSpaceRoundedAsUnzipShowsIt) {

@@ -236,4 +236,23 @@ TEST_F(ZipEventHandlersTest, AnExtractionNeverWritesOverAFileItWrote) {
     EXPECT_TRUE(written(0, first));
 }
 
+// A link at a target is the link itself: one to a file the extraction wrote is not
+// that file, and it is replaced by its entry, never followed.
+TEST_F(ZipEventHandlersTest, ALinkAtATargetIsLookedAtItself) {
+    FakeVolumeService volumes;
+    ArchiveAttributeStore attributes(dir.file("state/archived.idx"));
+    TZipWriter zip(ui, volumes, attributes);
+    handlers.bind(zip);
+    bool stop = false, skip = false;
+    zip.OnStartUnZipInfo(zip, 2, 2, stop);
+    std::string target = dir.file("out/a.txt");
+    zip.OnStartUnZip(zip, 0, target, skip);
+    zip.OnEndUnZip(zip, 0, dir.write("out/a.txt", "entry 0"));
+    std::filesystem::create_symlink("a.txt", dir.file("out/b.txt"));
+    target = dir.file("out/b.txt");
+    zip.OnStartUnZip(zip, 1, target, skip);
+    EXPECT_FALSE(skip);
+    EXPECT_TRUE(state.LeftAlone.empty());
+}
+
 } // namespace
