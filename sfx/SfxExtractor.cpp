@@ -78,14 +78,14 @@ int SfxExtractor::Run() {
 bool SfxExtractor::report(const std::string& dest) const {
     // Directory entries are made, not counted: users are told of files.
     for (const std::string& name : kept_)
-        std::cerr << sfxText(SfxText::NotExtracted, {name, sfxText(SfxText::KeptExisting)})
-                  << "\n";
+        std::cerr << sfxText(SfxText::NotExtracted, {name, sfxText(SfxText::KeptExisting)}) << "\n";
     const auto& failures = zip_.ExtractFailures();
     for (const TExtractFailure& failure : failures)
-        std::cerr << sfxText(SfxText::NotExtracted, {failure.Name, EngineMessageText(failure.Message)})
+        std::cerr << sfxText(SfxText::NotExtracted,
+                             {failure.Name, EngineMessageText(failure.Message)})
                   << "\n";
-    std::cout << sfxText(SfxText::ExtractedTo, {dest.empty() ? std::string(".") : dest,
-                                                std::to_string(extracted_)})
+    std::cout << sfxText(SfxText::ExtractedTo,
+                         {dest.empty() ? std::string(".") : dest, std::to_string(extracted_)})
               << "\n";
     const auto folders = std::count_if(failures.begin(), failures.end(), [](const auto& failure) {
         return failure.Name.ends_with('/');

@@ -94,8 +94,8 @@ void CheckAllowed(const SfxOptions& options, const TSFXConfig& config) {
 
 std::string SfxUsage(const std::string& program, const TSFXConfig& config) {
     const std::string& dest = config.DefaultPath();
-    std::string text = sfxText(SfxText::UsageHead,
-                               {program, dest.empty() ? sfxText(SfxText::DefaultHere) : dest});
+    std::string text =
+        sfxText(SfxText::UsageHead, {program, dest.empty() ? sfxText(SfxText::DefaultHere) : dest});
     text += sfxText(SfxText::UsageCommon);
     if (config.UserCanChangeOverwrite())
         text += sfxText(SfxText::UsageOverwrite);

@@ -1,8 +1,11 @@
 #include "app/core/settings/SettingsFile.h"
+#include "TestPaths.h"
+#include "platform/AtomicFile.h"
 #include "platform/TextFile.h"
 #include "support/ScriptedUiHost.h"
 #include "support/TempDir.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace kd;
@@ -196,4 +199,25 @@ TEST_F(SettingsFileTest, WritesFifteenLinesThatReadBackTheSame) {
     s.ShowAdvert = true;
     EXPECT_EQ(SettingsFile::read(path, ui), s);
     EXPECT_TRUE(ui.shown.empty());
+}
+
+// The build puts the program's own default file beside it, but only while none is
+// there: the settings saved since are never replaced.
+TEST_F(SettingsFileTest, TheBuildsDefaultFileHoldsTheDefaultsAndNeverReplacesAFile) {
+    const std::string source = std::string(KORDYNE_TEST_DATA_DIR) + "/../../resources/Nastaven.txt";
+    const std::string written = dir.file("written.txt");
+    SettingsFile::write(written, ProgramSettings());
+    EXPECT_EQ(readWholeFile(source), readWholeFile(written));
+    EXPECT_EQ(SettingsFile::read(source, ui), ProgramSettings());
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_TRUE(std::filesystem::exists(std::string(KORDYNE_BUILD_DIR) + "/app/Nastaven.txt"));
+
+    const std::string copy = "cmake -DSOURCE='" + source + "' -DTARGET='" +
+                             dir.file("Nastaven.txt") + "' -P '" + KORDYNE_TEST_DATA_DIR +
+                             "/../../cmake/CopyIfMissing.cmake'";
+    ASSERT_EQ(test::runCommand(copy), 0);
+    EXPECT_EQ(readWholeFile(dir.file("Nastaven.txt")), readWholeFile(source));
+    dir.write("Nastaven.txt", "LANGUAGE=EN\r\n");
+    ASSERT_EQ(test::runCommand(copy), 0);
+    EXPECT_EQ(readWholeFile(dir.file("Nastaven.txt")), "LANGUAGE=EN\r\n");
 }

@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 
 #include "TestPaths.h"
-#include "support/Unreadable.h"
 #include "platform/FileStream.h"
+#include "support/Unreadable.h"
 #include "zip/selfextract/TSFXConfig.h"
 #include "zip/support/ZipReaderTestSupport.h"
 #include "zip/support/ZipWriterTestSupport.h"
@@ -187,8 +187,9 @@ TEST_F(SelfExtractor, SaysInTheUsersLanguageWhatWasAndWasNotExtracted) {
          "Not extracted: sub/deeper/c.txt: Wrong password\n"},
         {"cs_CZ.UTF-8", "Soubory rozbalené do wrong: 0\nSoubory, které nebyly rozbaleny: 5 (",
          "Nerozbaleno: sub/deeper/c.txt: Chybné heslo\n"},
-        {"de_DE.UTF-8 LANGUAGE=fr:sk", "Súbory rozbalené do wrong: 0\nSúbory, ktoré neboli "
-                                       "rozbalené: 5 (",
+        {"de_DE.UTF-8 LANGUAGE=fr:sk",
+         "Súbory rozbalené do wrong: 0\nSúbory, ktoré neboli "
+         "rozbalené: 5 (",
          "Nerozbalené: sub/deeper/c.txt: Nesprávne heslo\n"},
     };
     for (const auto& language : languages) {
