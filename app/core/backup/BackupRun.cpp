@@ -312,8 +312,6 @@ void BackupRun::runSteps(TObjektZal& profile) {
     } catch (const Exception&) {
         // The run goes on without it.
     }
-    // A millisecond early, so that rounding the stamp to whole seconds never moves it
-    // past the start (a file changed right after it would be missed next time).
     writeStamp(profile);
     // The program first: the mail client may read the file long after the run, and
     // the ".zip" is gone once the program is built.
@@ -325,6 +323,8 @@ void BackupRun::runSteps(TObjektZal& profile) {
 }
 
 void BackupRun::writeStamp(const TObjektZal& profile) {
+    // A millisecond early, so that rounding the stamp to whole seconds never moves it
+    // past the start (a file changed right after it would be missed next time).
     WriteLastRun(programDirectory_, profile.Name, state_.RunStarted - 0.001 / 86400);
 }
 

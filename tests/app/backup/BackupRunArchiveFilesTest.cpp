@@ -20,7 +20,27 @@ mode_t modeOf(const std::string& path) {
     return st.st_mode & 07777;
 }
 
-class BackupRunArchiveFilesTest : public BackupRunFixture {};
+class BackupRunArchiveFilesTest : public BackupRunFixture {
+protected:
+    // Runs the backup with no file allowed to grow past bytes, as on a full disk; the
+    // message it fails with.
+    std::string failureWithFilesUpTo(rlim_t bytes) {
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit small{bytes, limit.rlim_max};
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        std::string message;
+        try {
+            run();
+        } catch (const std::exception& e) {
+            message = e.what();
+        }
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, previous);
+        return message;
+    }
+};
 
 // An archive holds files others may not read: it is the owner's alone, as are its
 // parts, and its program may only be run by the owner. One the user shared stays so.
@@ -71,20 +91,7 @@ TEST_F(BackupRunArchiveFilesTest, ARunOutOfRoomSaysThatTheOldestVersionWouldMake
     noise("a.bin", 200000, 7);
 
     // Files may grow to 100 kB only: the new archive does not fit.
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-    const rlimit small{100000, limit.rlim_max};
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    std::string message;
-    try {
-        run();
-    } catch (const std::exception& e) {
-        message = e.what();
-    }
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, previous);
-
+    std::string message = failureWithFilesUpTo(100000);
     const std::string hint = backup_text::roomOfOldestVersion("CZ", archive("P1.zip"));
     EXPECT_NE(message.find(hint), std::string::npos) << message << "\n" << protocol();
     EXPECT_NE(protocol().find(hint), std::string::npos) << protocol();
@@ -96,16 +103,7 @@ TEST_F(BackupRunArchiveFilesTest, ARunOutOfRoomSaysThatTheOldestVersionWouldMake
     fs::remove(archive("P1.zip"));
     fs::remove(archive("P2.zip"));
     profile.VersionsKept = 3;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    std::signal(SIGXFSZ, SIG_IGN);
-    message.clear();
-    try {
-        run();
-    } catch (const std::exception& e) {
-        message = e.what();
-    }
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, previous);
+    message = failureWithFilesUpTo(100000);
     EXPECT_FALSE(message.empty());
     EXPECT_EQ(message.find("nejstarší"), std::string::npos) << message;
 }

@@ -16,11 +16,6 @@ protected:
         settings.NoQuestions = false; // the closing box shows
     }
     RunResult result() { return backup.RunBackup(profile, 0); }
-    std::string profileLog() { return readWholeFile(program + "/P.log"); }
-    bool inBothLogs(const std::string& line) {
-        return protocol().find(line + "\r\n") != std::string::npos &&
-               profileLog().find(line + "\r\n") != std::string::npos;
-    }
     std::string box() { return ui.shown.empty() ? "" : ui.shown.back().text; }
     std::uintmax_t size(const std::string& path) { return std::filesystem::file_size(path); }
 };

@@ -11,11 +11,6 @@ namespace {
 class BackupRunNothingStoredTest : public BackupRunFixture {
 protected:
     RunResult result() { return backup.RunBackup(profile, 0); }
-    std::string profileLog() { return readWholeFile(program + "/P.log"); }
-    bool inBothLogs(const std::string& line) {
-        return protocol().find(line + "\r\n") != std::string::npos &&
-               profileLog().find(line + "\r\n") != std::string::npos;
-    }
     TDateTime stamp() {
         const LastRunStamp read = ReadLastRun(program, "P");
         return read.Date + read.Time;

@@ -17,11 +17,6 @@ protected:
         dir.write("dst/notes/own.txt", "the user's own file");
     }
     RunResult result() { return backup.RunBackup(profile, 0); }
-    std::string profileLog() { return readWholeFile(program + "/P.log"); }
-    bool inBothLogs(const std::string& line) {
-        return protocol().find(line + "\r\n") != std::string::npos &&
-               profileLog().find(line + "\r\n") != std::string::npos;
-    }
     bool diskUntouched() {
         return std::filesystem::exists(target + "/Q.zip") &&
                std::filesystem::exists(target + "/notes/own.txt");

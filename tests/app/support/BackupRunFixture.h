@@ -128,6 +128,12 @@ protected:
     }
     std::vector<std::string> logLines(const std::string& path) { return readTextLines(path); }
     std::string protocol() { return readWholeFile(program + "/Protokol.txt"); }
+    std::string profileLog() { return readWholeFile(program + "/P.log"); }
+    // True when both logs hold the line as a whole line.
+    bool inBothLogs(const std::string& line) {
+        return protocol().find(line + "\r\n") != std::string::npos &&
+               profileLog().find(line + "\r\n") != std::string::npos;
+    }
     bool stampExists() { return std::filesystem::exists(lastRunStampPath(program, "P")); }
 
     TempDir dir;

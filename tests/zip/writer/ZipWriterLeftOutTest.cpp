@@ -199,3 +199,25 @@ TEST(ZipWriterLeftOut, AnEmptyRunCanLeaveTheArchiveUnwritten) {
 }
 
 } // namespace
+
+// The selection alone: what a run would take, before any file is read or written.
+TEST(ZipWriterLeftOut, TheSelectionAloneCountsTheFilesARunWouldWrite) {
+    Bench r;
+    r.t.write("tree/a.txt", "a");
+    r.t.write("tree/sub/b.doc", "b");
+    r.t.write("tree/sub/c.txt", "c");
+    r.bench.zip.SetRecurse(true);
+    r.bench.zip.SetAddDirEntriesOnRecurse(true);
+    std::vector<std::string> asked;
+    r.bench.zip.OnStartZip = [&](TZipWriter&, const std::string& name, TZipHeaderInfo&,
+                                 bool& skip) {
+        asked.push_back(name);
+        skip = name.ends_with(".doc");
+    };
+    r.bench.zip.SetFilesList({"*.*"});
+    EXPECT_EQ(r.bench.zip.CountFilesToAdd(), 2);
+    EXPECT_EQ(asked.size(), 3u); // the files only, each once
+    EXPECT_EQ(r.bench.zip.FilesList(), std::vector<std::string>{"*.*"});
+    EXPECT_FALSE(std::filesystem::exists(r.bench.archive));
+    EXPECT_TRUE(r.leftOut.empty());
+}
