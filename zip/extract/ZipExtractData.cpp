@@ -47,7 +47,8 @@ bool ZipExtractor::spanned() const {
 }
 
 Stream& ZipExtractor::positionAt(const DataStart& at) {
-    if (spanned() && at.volume != zip_.currentVolume_)
+    // After a volume that could not be had, none is open.
+    if (spanned() && (at.volume != zip_.currentVolume_ || !zip_.zipStream_))
         zip_.OpenVolume(at.volume + 1);
     if (!zip_.zipStream_)
         throw Exception("The archive is not open");

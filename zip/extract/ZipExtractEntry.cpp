@@ -54,6 +54,12 @@ void ZipExtractor::extractOneEntry(int index) {
         extractFile(index, entry);
     } catch (const EDamagedEntry& damage) {
         damaged(index, entry, damage);
+    } catch (const EMissingVolume& missing) {
+        // A part file that is not there spoils only the entries it holds; a disk that
+        // was not given ends the run.
+        if (zip_.GetMultiMode() != TMultiMode::mmBlocks)
+            throw;
+        skip(index, TSkipReason::srReadWriteFailed, entry.FullName(), missing.what());
     }
 }
 

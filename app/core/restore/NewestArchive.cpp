@@ -100,10 +100,18 @@ std::optional<Found> mostRecentArchive(const std::string& directory, const std::
             !(extension.size() == 3 && allDigits(extension)))
             continue;
         const std::string suffix = file.substr(name.size(), dot - name.size());
+        int version = 0;
         if (withNumbers && allDigits(suffix) && suffix.size() < 6)
-            keepNewer(best, archiveOf(directory + name + suffix, std::stoi(suffix)));
-        else if (isRunDateSuffix(suffix))
-            keepNewer(best, archiveOf(directory + name + suffix, 0));
+            version = std::stoi(suffix);
+        else if (!suffix.empty() && !isRunDateSuffix(suffix))
+            continue;
+        if (!suffix.empty()) // the unnumbered one is the first best
+            keepNewer(best, archiveOf(directory + name + suffix, version));
+        // A part written after those before it in a row: the set's last part behind a
+        // missing one, or the last disk of a spanned set in the drive without the first.
+        if (extension.size() == 3)
+            if (const auto written = writtenAt(directory + file))
+                keepNewer(best, Found{{directory + file, version, true}, *written});
     }
     return best;
 }

@@ -5,6 +5,7 @@
 #include "app/core/profiles/ProfileTexts.h"
 #include "app/core/restore/RestoreLog.h"
 #include "app/core/restore/RestoreTexts.h"
+#include "app/core/restore/RestoreVolumes.h"
 #include "app/core/runs/CancelTexts.h"
 #include "app/core/runs/ZipEventHandlers.h"
 #include "lang/EngineMessages.h"
@@ -87,16 +88,28 @@ std::optional<RestoreRun::OpenedArchive> RestoreRun::findProfileArchive(int row)
     return OpenedArchive{profile.Name, *newest};
 }
 
-void RestoreRun::readArchive(const TObjektZal& profile, const std::string& path) {
+void RestoreRun::readArchive(const TObjektZal& profile, const NewestArchive& archive) {
+    const std::string& path = archive.path;
     // The same name again would keep a directory read before the last run.
     engine_.ClearDirectory();
     engine_.SetMultiMode(multiModeOf(profile.SplitMode));
     engine_.SetZipName(path);
-    // An archive without its end record is rebuilt from its local headers. The
+    const restore_volumes::DiskRequests disks(engine_, services_.ui,
+                                              services_.settings.LanguageCode);
+    // An archive without its end record is rebuilt from its local headers; a part of
+    // a set is not the archive, whose directory is on the set's last part. The
     // window's own handler says that a backup is unfinished; reading says what it found.
     engine_.SetIncompleteZipMode(TIncompleteZipMode::izAssumeBad);
-    TZipReader::TIncompleteZip backupHandler =
-        std::exchange(engine_.OnInCompleteZip, [this](TZipReader&, TIncompleteZipMode& mode) {
+    TZipReader::TIncompleteZip backupHandler = std::exchange(
+        engine_.OnInCompleteZip, [this, &archive, &profile](TZipReader& reader,
+                                                            TIncompleteZipMode& mode) {
+            if (archive.partSet) {
+                mode = TIncompleteZipMode::izAssumeMulti;
+                restore_volumes::findLastPart(reader, services_.ui,
+                                              services_.settings.LanguageCode,
+                                              profile.SplitMode == 2);
+                return;
+            }
             const std::string line =
                 restoreText(services_.settings.LanguageCode, RestoreText::Incomplete);
             services_.view.showStatusText(line);
@@ -128,7 +141,7 @@ std::optional<RestoreRun::OpenedArchive> RestoreRun::OpenProfileArchive(int row)
     std::optional<OpenedArchive> opened = findProfileArchive(row);
     if (opened)
         cancelInOwnWords(
-            [&] { readArchive(services_.profiles.record(row), opened->archive.path); });
+            [&] { readArchive(services_.profiles.record(row), opened->archive); });
     return opened;
 }
 
@@ -148,7 +161,7 @@ RunResult RestoreRun::RestoreBackup(int row) {
 RunResult RestoreRun::restoreProfile(const TObjektZal& profile, const OpenedArchive& opened) {
     const int files = extractLogged(opened.profileName, [&] {
         // Read here, so that an archive that cannot be read is named in the log too.
-        readArchive(profile, opened.archive.path);
+        readArchive(profile, opened.archive);
         // A file changed since the backup stays: the user's newer work is never lost.
         const TUZOverwriteMode chosenMode = engine_.OverwriteMode();
         engine_.SetOverwriteMode(TUZOverwriteMode::ifNewer);
@@ -225,6 +238,7 @@ int RestoreRun::extractLogged(const std::string& profileName, const std::functio
     logs.toProfileLog(restore_log::headerLine(services_.clock.nowLocal()));
 
     const std::string& language = services_.settings.LanguageCode;
+    const restore_volumes::DiskRequests disks(engine_, services_.ui, language);
     int entries = 0;
     try {
         entries = extract();

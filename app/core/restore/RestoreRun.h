@@ -88,8 +88,9 @@ private:
     // The newest archive of the row's profile, with the engine's destination set;
     // the box "Záloha neexistuje" and nullopt when there is none.
     std::optional<OpenedArchive> findProfileArchive(int row);
-    // Opens the archive in the engine and reads its directory.
-    void readArchive(const TObjektZal& profile, const std::string& path);
+    // Opens the archive in the engine and reads its directory (from the set's last
+    // part when the archive is a part without the directory).
+    void readArchive(const TObjektZal& profile, const NewestArchive& archive);
     // Reads the archive and extracts all of it as set up, with the profile's log open.
     RunResult restoreProfile(const TObjektZal& profile, const OpenedArchive& opened);
     // Names in the profile's log a file the restore kept instead of the entry: always
