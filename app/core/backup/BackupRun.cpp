@@ -268,6 +268,9 @@ void BackupRun::runSteps(TObjektZal& profile) {
                          [&archives](int k) { return archives.ownsVersion(k); });
         baseName += std::to_string(rotation->prepare());
         rotationProblems(*rotation, 0);
+        // Progress names the archive as it will be called.
+        state_.WrittenBase = target + baseName;
+        state_.ShownBase = target + profile.Name + std::to_string(rotation->expectedNumber());
     } else if (profile.BackupKind == 2) {
         baseName = timestampedName(profile.Name, state_.RunStarted);
     }

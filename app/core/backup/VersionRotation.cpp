@@ -130,6 +130,11 @@ int VersionRotation::prepare() {
     return newNumber_;
 }
 
+int VersionRotation::expectedNumber() const {
+    const std::vector<int> present = presentVersions();
+    return oldestToDrop() != 0 && !present.empty() ? present.back() : newNumber_;
+}
+
 int VersionRotation::oldestToDrop() const {
     const std::vector<int> present = presentVersions();
     const bool newOnePresent = !present.empty() && present.back() == newNumber_;

@@ -40,6 +40,9 @@ public:
 
     // The number of the version finish() will delete to keep the count (0: none).
     int oldestToDrop() const;
+    // The number the new archive will have once finish() has done every step: the
+    // newest's, when the oldest goes and every version moves down one.
+    int expectedNumber() const;
 
     // base + number + ".zip"
     std::string archiveName(int number) const { return fileName(number, ".zip"); }

@@ -194,9 +194,12 @@ void ZipEventHandlers::ZipEngineTotalPercentDone(int percent, const std::string&
     if (percent <= state_.LastPercent)
         return;
     state_.LastPercent = percent;
+    std::string shown = zipName;
+    if (!state_.WrittenBase.empty() && zipName.starts_with(state_.WrittenBase + "."))
+        shown.replace(0, state_.WrittenBase.size(), state_.ShownBase);
     const std::string text = ResourceStrings.GetText(run_msg::ProgressBefore) +
                              std::to_string(percent) +
-                             ResourceStrings.GetText(run_msg::ProgressAfter) + zipName;
+                             ResourceStrings.GetText(run_msg::ProgressAfter) + shown;
     view_.showStatusText(text);
     view_.showTrayHint(text);
 }

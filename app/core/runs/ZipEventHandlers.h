@@ -44,6 +44,11 @@ struct RunState {
     // over: one of OwnArchives, or a file another entry of the same run wrote.
     std::vector<TExtractFailure> LeftAlone;
     int LastPercent = 0;
+    // A version written one past the newest takes a lower number once the oldest has
+    // gone: progress names the archive (or its part) WrittenBase + extension as
+    // ShownBase + extension, the name it will have.
+    std::string WrittenBase;
+    std::string ShownBase;
     RunLogs logs;
 };
 

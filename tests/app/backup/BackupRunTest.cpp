@@ -1,5 +1,7 @@
 #include "app/support/BackupRunFixture.h"
 
+#include <algorithm>
+
 using namespace kd;
 using namespace kd::test;
 
@@ -164,6 +166,33 @@ TEST_F(BackupRunTest, NumberedVersionsRotate) {
     profile.VersionsKept = 1;
     ASSERT_TRUE(run());
     EXPECT_EQ(backup.lastOutcome().archive, archive("P3.zip")); // more than kept: all kept
+}
+
+// With one version kept, the run writes the version after the newest, which takes the
+// newest's number at the end: progress names the archive as it will be called, also
+// one split into parts.
+TEST_F(BackupRunTest, ProgressNamesTheArchiveAsItWillBeCalled) {
+    noise("a.bin", 50000);
+    profile.VersionsKept = 1;
+    profile.FirstPartSize = 20000;
+    profile.NextPartSize = 20000;
+    const auto named = [this](const std::string& name) {
+        return std::any_of(view.status.begin(), view.status.end(), [&](const std::string& text) {
+            return text.ends_with(" :" + archive(name));
+        });
+    };
+    for (const std::uint8_t split : {0, 1}) {
+        profile.SplitMode = split;
+        for (int i = 0; i < 2; ++i) {
+            view.status.clear();
+            ASSERT_TRUE(run());
+            EXPECT_TRUE(named("P1.zip")) << i << ::testing::PrintToString(view.status);
+            EXPECT_FALSE(named("P2.zip")) << i;
+        }
+        EXPECT_TRUE(std::filesystem::exists(archive(split ? "P1.003" : "P1.zip")));
+        EXPECT_FALSE(std::filesystem::exists(archive(split ? "P2.001" : "P2.zip")));
+        std::filesystem::remove(archive("P1.zip"));
+    }
 }
 
 TEST_F(BackupRunTest, ProtocolInTheLogDirectoryIsAppended) {
