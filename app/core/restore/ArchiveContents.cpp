@@ -1,6 +1,7 @@
 #include "app/core/restore/ArchiveContents.h"
 
 #include "platform/DateText.h"
+#include "platform/PrintableText.h"
 #include "zip/format/LinkEntry.h"
 #include "zip/reader/TZipReader.h"
 
@@ -41,10 +42,13 @@ ContentsRow contentsRow(const TZipReader& reader, int index,
     const DateParts when = decodeDateTime(stamp);
 
     ContentsRow row;
-    row[0] = entry.FileName();
+    // Names as the logs show them: a Linux name that is not UTF-8 keeps its bytes
+    // readable, and no control character reaches the list.
+    row[0] = PrintableText(entry.FileName());
     if (IsLinkEntry(entry)) {
         const auto text = linkTexts.find(index);
-        row[0] += " -> " + (text == linkTexts.end() ? std::string("?") : text->second);
+        row[0] +=
+            " -> " + (text == linkTexts.end() ? std::string("?") : PrintableText(text->second));
     }
     row[0] += std::string(entry.IsEncrypted() ? "+" : "") + (entry.HasComment() ? "$" : "");
     // The program's date and a 24-hour time, as its logs and windows show them.
@@ -54,7 +58,7 @@ ContentsRow contentsRow(const TZipReader& reader, int index,
     row[4] = format("%8u", entry.CompressedSize);
     row[5] = compressionRateText(entry.CompressedSize, entry.UncompressedSize, entry.IsEncrypted());
     row[6] = reader.GetEntryMethodName(index);
-    row[7] = entry.Directory();
+    row[7] = PrintableText(entry.Directory());
     row[8] = std::to_string(reader.GetEntryDiskNumber(index));
     return row;
 }

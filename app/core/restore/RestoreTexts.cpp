@@ -2,6 +2,7 @@
 
 #include "lang/EngineMessages.h"
 #include "lang/Translations.h"
+#include "platform/PrintableText.h"
 #include "zip/format/ZipExceptions.h"
 
 #include <array>
@@ -116,8 +117,9 @@ std::string extractionReport(std::string_view languageCode, int extracted, int k
     for (const std::string& line : notes.lines)
         text += "\n" + line;
     for (std::size_t i = 0; i < failures.size() && i < kListedFailures; ++i)
-        text += "\n" + failureName(languageCode, failures[i]) + ": " +
-                failureText(languageCode, failures[i]);
+        // One line each, as in the log, whatever the name holds.
+        text += "\n" + PrintableText(failureName(languageCode, failures[i]) + ": " +
+                                     failureText(languageCode, failures[i]));
     if (failures.size() > kListedFailures)
         text += "\n...";
     return text;

@@ -169,6 +169,16 @@ TEST_F(ArchiveContentsTest, ALinkIsListedWithItsText) {
     EXPECT_EQ(shown["dead"], "dead -> ?+");
 }
 
+TEST_F(ArchiveContentsTest, LinuxNamesShowTheirBytesReadablyAndOnOneLine) {
+    dir.write("linux/d\xE9/a\nb.txt", "x");
+    ASSERT_EQ(0, runCommand("cd '" + dir.file("linux") + "' && zip -qr ../linux.zip ."));
+    open("linux.zip");
+    ASSERT_EQ(reader.GetEntryCount(), 2);
+    const ContentsRow row = contentsRow(reader, 1);
+    EXPECT_EQ(row[0], "a\\nb.txt");
+    EXPECT_EQ(row[7], "d\\xE9/");
+}
+
 TEST(CompressionRate, SavedSpaceRoundedAsUnzipShowsIt) {
     EXPECT_EQ(compressionRateText(15, 38, false), "61%");
     EXPECT_EQ(compressionRateText(27, 38, true), "61%"); // header not counted
