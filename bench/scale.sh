@@ -8,8 +8,10 @@
 # time ratios and the peak resident memory of our runs, each with its goal (every set
 # is held to the corpus's), and the larger sets' ratios against the corpus's. Then the
 # ten copies are backed up again, unchanged, by a "changed since the last run" profile,
-# against listing the tree with `find | wc`.
-# Usage: bench/scale.sh   (work files under $TMPDIR or /tmp, removed)
+# against listing the tree with `find | wc`, and the ten copies' archive is updated in
+# place with one file changed against `zip -r -u`.
+# Usage: bench/scale.sh [update]   (work files under $TMPDIR or /tmp, removed; "update"
+# measures only the update in place)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$("$here/../scripts/build.sh" Release | tail -n 1)
@@ -31,7 +33,7 @@ for k in 0 1 2 3 4 5 6 7 8 9; do
 done
 # 60,000 files of a few hundred bytes to a few KB of varied text: 20 directories of
 # 15 each, 200 files in every one of the 300 leaves (60,320 entries with the folders).
-python3 - "$work/small" <<'EOF'
+[ "${1:-}" = update ] || python3 - "$work/small" <<'EOF'
 import os, random, sys
 root = sys.argv[1]
 rng = random.Random(23)
@@ -220,9 +222,41 @@ incremental() {
     info "to find -newer (every file's time)" "$(ratio "$t_inc" "$t_newer")"
 }
 list_tree() { find "$inc_dir" | wc -l >/dev/null; }
+
+# update_in_place NAME DIR: DIR backed up once into an archive kept without versions,
+# then, five times, one file of it changed and the archive updated in place by the
+# program (which copies and checks every other entry) and by `zip -r -u -6` (which
+# copies them unchecked) alternately.
+update_in_place() {
+    local name=$1 dir=$2 t_upd=1e9 t_zipu=1e9 changed
+    update_dir=$2
+    mkdir -p "$work/upd"
+    profile upd "$dir" "$work/upd"
+    rm -f "$work/upd/upd.zip" "$work/refu.zip"
+    kordyne a upd
+    (cd "$dir" && zip -r -6 -q "$work/refu.zip" .)
+    changed=$(find "$dir" -type f -size +1k | sort | head -n 1)
+    for round in 1 2 3 4 5; do
+        echo "changed in round $round" >>"$changed"
+        t_upd=$(best "$(timed kordyne a upd)" "$t_upd")
+        t_zipu=$(best "$(timed update_zip)" "$t_zipu")
+    done
+    unzip -t -qq "$work/upd/upd.zip" >/dev/null
+    echo
+    echo "$name, one file changed, updated in place: $(unzip -Z1 "$work/upd/upd.zip" | wc -l) entries," \
+        "archive $(stat -c %s "$work/upd/upd.zip") bytes"
+    printf '  kordyne a %.3f s   zip -r -u -6 %.3f s\n' "$t_upd" "$t_zipu"
+    info "update time ratio to zip -u" "$(ratio "$t_upd" "$t_zipu")"
+}
+update_zip() { (cd "$update_dir" && zip -r -u -6 -q "$work/refu.zip" .); }
 list_newer() { find "$inc_dir" -newer "$prog/inc.txt" | wc -l >/dev/null; }
 
+if [ "${1:-}" = update ]; then
+    update_in_place "ten copies of the corpus" "$work/ten"
+    exit 0
+fi
 measure "corpus" "$corpus"
 measure "ten copies of the corpus" "$work/ten"
 measure "60,000 small files" "$work/small"
 incremental "ten copies of the corpus" "$work/ten"
+update_in_place "ten copies of the corpus" "$work/ten"

@@ -202,6 +202,14 @@ const std::vector<std::pair<int, const char*>> kPhrases = {
     {12244, "It is a device, not a regular file"},
     {12245, "The symbolic link's text is empty or longer than %s bytes"},
     {12246, "The symbolic link's text holds a zero byte"},
+    {12270, "The archive %s is damaged at its entry %s; it is kept as it was (move it away for the "
+            "next backup to start a new one)"},
+    {12271, "the archive ends inside it"},
+    {12272, "its local header disagrees with the directory"},
+    {12273, "its data runs into the next record"},
+    {12274, "its data does not end where the next record starts"},
+    {12275, "its data is damaged"},
+    {12276, "its data does not match its size and CRC"},
 };
 
 constexpr std::string_view kSlot = "%s";

@@ -99,7 +99,8 @@ bool ExtraFieldHasZip64(std::string_view extra) {
 }
 
 std::string ExtendedTimestampField(std::int64_t modified) {
-    if (modified < 0 || modified > 0xFFFFFFFF)
+    // Before 1970 signed, past January 2038 unsigned (the DOS date tells them apart).
+    if (modified < std::numeric_limits<std::int32_t>::min() || modified > 0xFFFFFFFF)
         return {};
     std::string field(9, '\0');
     auto* p = reinterpret_cast<std::uint8_t*>(field.data());

@@ -26,9 +26,10 @@ bool ExtraFieldHasZip64(std::string_view extra);
 // (dosDateTime, as stored) lies in 2038 or later, where only the unsigned reading fits.
 std::optional<std::int64_t> ExtraFieldModified(std::string_view extra, std::uint32_t dosDateTime);
 
-// The extended timestamp field (tag, length 5, flag 1, the time as an unsigned 32-bit
-// number), the same in local and central headers; empty for a time before 1970 or
-// after 2106, which the field cannot hold.
+// The extended timestamp field (tag, length 5, flag 1, the time in 32 bits: signed
+// before 1970, unsigned past January 2038, as ExtraFieldModified reads it by the DOS
+// date), the same in local and central headers; empty for a time before 1901-12-13 or
+// after 2106-02-07, which the field cannot hold.
 std::string ExtendedTimestampField(std::int64_t modified);
 
 } // namespace kd

@@ -28,7 +28,9 @@ enum class TSkipReason {
     srReadWriteFailed = 10, // extraction: the archive ended or the file could not be written
     srRefusedEntry = 11,    // extraction: the entry overlaps another, or its name is too long or
                             // names nothing
-    srNameTaken = 12        // zipping: another file of the run has the entry name (the detail)
+    srNameTaken = 12,       // zipping: another file of the run has the entry name (the detail)
+    srReadFailed = 13,      // zipping: reading the file failed (a disk error)
+    srTooLarge = 14         // zipping: the file is larger than an entry without ZIP64 holds
 };
 
 inline constexpr std::string_view kTextOpenZipFile = "Open a Zip File";

@@ -21,6 +21,14 @@ OldPartSet::OldPartSet(const std::string& zipName, int count) {
     }
 }
 
+std::unique_ptr<OldPartSet> OldPartSet::Another() const {
+    std::unique_ptr<OldPartSet> another(new OldPartSet());
+    another->names_ = names_;
+    another->identities_ = identities_;
+    another->starts_ = starts_;
+    return another;
+}
+
 std::int64_t OldPartSet::Start(int disk, std::int64_t offset) const {
     const auto index = static_cast<std::size_t>(disk);
     if (disk < 0 || index >= names_.size() || offset < 0 ||

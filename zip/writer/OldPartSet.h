@@ -24,6 +24,8 @@ public:
     std::int64_t Start(int disk, std::int64_t offset) const;
     // Which files the parts are (for never storing them).
     const std::vector<FileStamp>& Identities() const { return identities_; }
+    // Another reader of the same parts, for another thread.
+    std::unique_ptr<OldPartSet> Another() const;
 
     std::size_t Read(void* buffer, std::size_t count) override;
     std::size_t Write(const void* buffer, std::size_t count) override;
@@ -31,6 +33,7 @@ public:
     std::int64_t Size() override { return starts_.back(); }
 
 private:
+    OldPartSet() = default;
     // Opens part index unless it is the one open.
     TLFNFileStream& part(std::size_t index);
 

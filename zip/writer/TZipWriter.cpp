@@ -48,6 +48,7 @@ void TZipWriter::Assign(const TZipReader& source) {
     OnNoSuchFile = writer->OnNoSuchFile;
     OnZipComplete = writer->OnZipComplete;
     OnUpdate = writer->OnUpdate;
+    OnOldEntryFault = writer->OnOldEntryFault;
 }
 
 void TZipWriter::SetStorePaths(bool value) {

@@ -22,6 +22,9 @@ struct StartQuestion;
 struct StartDecision;
 struct FileTurn;
 struct FoundFile;
+struct OldEntryDecision;
+struct OldEntryFault;
+enum class FileData;
 class EntryNameSet;
 class ShownModified;
 
@@ -88,6 +91,8 @@ public:
     using TUpdateEvent =
         std::function<void(TZipWriter& sender, TUpdateAction udAction, int fileIndex)>;
     using TPrepareNextDisk = std::function<void(TZipWriter& sender, int diskNum)>;
+    using TOldEntryEvent = std::function<void(TZipWriter& sender, const std::string& entryName,
+                                              const std::string& fault, TOldEntryAction action)>;
 
     // Silent UI, the system's volumes and archive attributes (extended attributes).
     TZipWriter();
@@ -167,6 +172,13 @@ public:
     // While OnSkippingFile reports a file the run leaves out: the system's reason
     // ("Permission denied"), empty when the reason says it all.
     const std::string& SkipDetail() const { return skipDetail_; }
+    // While OnSkippingFile reports a file the run leaves out: true when the archive
+    // keeps the file's earlier entry as it was.
+    bool SkipKeepsEarlierCopy() const { return skipKeepsEarlier_; }
+    // After a run: the entries it would have kept were made with another password
+    // than the run's (or without one, or with one where the run has none), so every
+    // file went in afresh under the run's.
+    bool PasswordChanged() const { return passwordChanged_; }
     // While OnStartZip and OnEndZip report a file: its last-write time as the run found
     // it on the open file, so that handlers need not look the file up again. Nothing
     // for a directory entry and outside those events.
@@ -219,6 +231,9 @@ public:
     TZipComplete OnZipComplete;         // after AddFilesToArchive
     TUpdateEvent OnUpdate;              // an old entry is kept or replaced
     TPrepareNextDisk OnPrepareNextDisk; // multi-part output
+    // An entry of the old archive not carried over as it stood: entryName, what was
+    // wrong (the engine's English phrases) and what became of it.
+    TOldEntryEvent OnOldEntryFault;
 
     // --- Operations ---
     // Adds or updates the files of FilesList in ZipName (see the class comment) and
@@ -258,12 +273,34 @@ private:
     // Raises OnStartZip for every file of the run, in the order they go in, before
     // any is read; run.Starts keeps the answers.
     void decideStarts(ZipWriterRun& run);
-    // Asks about the file name (Items[index]) in the state found of it.
     // Whether OnStartZip takes one of the files whose old entries the run keeps as they
     // are (up to date); with no handler, whether there is one.
     bool keptFileChosen(ZipWriterRun& run);
+    // Asks about the file name (Items[index]) in the state found of it; without ask
+    // takes it as it is.
     void decideStart(ZipWriterRun& run, const std::string& name, std::size_t index, bool replacing,
-                     EntryNameSet& claimed, StartQuestion& question);
+                     EntryNameSet& claimed, StartQuestion& question, bool ask = true);
+    // Takes the files of the entries stored afresh for another password, unasked.
+    void forceStarts(ZipWriterRun& run);
+    // Takes the file of the old entry's decision as it is, without asking OnStartZip.
+    void takeUnasked(ZipWriterRun& run, const OldEntryDecision& decision);
+    // Decides whether the entries the run keeps were made with another password than
+    // the run's; then every file is stored afresh.
+    void decidePassword(ZipWriterRun& run);
+    // Whether an old entry of a run that stores every file afresh is under another
+    // password than the run's.
+    bool madeWithOtherPassword(const ZipWriterRun& run, const TZipHeaderInfo& entry);
+    // Where the old entry's local header lies in the old archive (its parts joined).
+    std::int64_t oldEntryStart(const ZipWriterRun& run, const TZipHeaderInfo& entry,
+                               std::int64_t archiveSize) const;
+    // Starts checking the old entries the run copies.
+    void startOldEntryCheck(ZipWriterRun& run);
+    // Writes the file of the decision in place of its old entry; false when it is left
+    // out (the old entry is then copied).
+    bool writeReplacing(ZipWriterRun& run, const OldEntryDecision& decision);
+    // Stores a damaged old entry afresh from its file, unasked; false when it cannot.
+    bool storeAfresh(ZipWriterRun& run, const OldEntryDecision& decision);
+    [[noreturn]] void damagedArchive(const TZipHeaderInfo& entry, const OldEntryFault& fault) const;
     void processOldEntries(ZipWriterRun& run);
     // Starts the worker threads on the files the run will write, in that order.
     void startPrefetch(ZipWriterRun& run);
@@ -324,8 +361,8 @@ private:
     bool writeLinkEntry(ZipWriterRun& run, const std::string& name, ShownModified& shown);
     // Reports a file or directory the run leaves out; true when Retry was asked.
     bool leaveOut(TSkipReason reason, const std::string& name, std::string detail);
-    bool writeFileData(ZipWriterRun& run, TLFNFileStream& source, TZipHeaderInfo& header,
-                       const ArchiveStamp& stamp);
+    FileData writeFileData(ZipWriterRun& run, TLFNFileStream& source, TZipHeaderInfo& header,
+                           const ArchiveStamp& stamp);
     // Writes an entry whose data a worker made (the events as if read here); false
     // when the file changed since.
     bool writePrefetchedData(ZipWriterRun& run, const CompressedFile& data, const std::string& name,
@@ -369,6 +406,8 @@ private:
     bool skipEmptyArchive_ = false;
     bool emptyArchiveSkipped_ = false;
     std::string skipDetail_;
+    bool skipKeepsEarlier_ = false;
+    bool passwordChanged_ = false;
     std::optional<timespec> sourceModified_;
 
     int threads_ = defaultThreads();

@@ -21,11 +21,6 @@ namespace {
 // reported.
 constexpr int kReadAttempts = 3;
 
-[[noreturn]] void refuseLargeFile(const std::string& name) {
-    throw EZipTooLarge("The file " + name +
-                       " is 4 GiB or larger, which a ZIP archive without ZIP64 cannot hold");
-}
-
 } // namespace
 
 bool TZipWriter::CompressOneFile(ZipWriterRun& run, const std::string& name,
@@ -283,8 +278,17 @@ bool TZipWriter::writeTurn(ZipWriterRun& run, const std::string& name, FileTurn&
     TZipHeaderInfo& header = *turn.Header;
     struct stat& st = turn.Status;
     const auto expected = static_cast<std::uint64_t>(st.st_size);
-    if (expected > kMaxZipSize)
-        refuseLargeFile(name);
+    const auto leftOut = [&](TSkipReason reason, std::string detail) {
+        // A file too large stays too large: it is not tried again.
+        const bool retry = leaveOut(reason, name, std::move(detail));
+        if (!retry || reason == TSkipReason::srTooLarge) {
+            run.TotalBytes -= static_cast<std::int64_t>(expected);
+            return true;
+        }
+        return false;
+    };
+    if (expected > kMaxZipSize && leftOut(TSkipReason::srTooLarge, ""))
+        return false;
     // Data made for another storing rule (OnStartZip renamed the entry) is not used.
     if (turn.Made && turn.Made->StoredByRule != isStoredByRule(header.FileName()))
         run.Prefetch->Release(std::move(turn.Made));
@@ -310,34 +314,44 @@ bool TZipWriter::writeTurn(ZipWriterRun& run, const std::string& name, FileTurn&
         }
         shown.Show(st.st_mtim);
         const ArchiveStamp stamp = ArchiveAttribute::StampOf(st);
-        if (static_cast<std::uint64_t>(stamp.size) > kMaxZipSize)
-            refuseLargeFile(name);
+        if (static_cast<std::uint64_t>(stamp.size) > kMaxZipSize &&
+            leftOut(TSkipReason::srTooLarge, ""))
+            return false;
         header.UncompressedSize = static_cast<std::uint32_t>(stamp.size);
-        bool written = false;
+        FileData data = FileData::Changed;
         if (turn.Made) {
-            std::unique_ptr<CompressedFile> data = std::move(turn.Made);
-            written = writePrefetchedData(run, *data, name, header);
-            run.Prefetch->Release(std::move(data));
+            std::unique_ptr<CompressedFile> made = std::move(turn.Made);
+            if (writePrefetchedData(run, *made, name, header))
+                data = FileData::Written;
+            run.Prefetch->Release(std::move(made));
         } else {
-            written = writeFileData(run, *turn.Source, header, stamp);
+            data = writeFileData(run, *turn.Source, header, stamp);
         }
-        if (written) {
+        if (data == FileData::Written) {
             if (dispose_)
                 run.DisposeList.push_back({name, stamp});
             if (resetArchiveBitOnZip_)
                 run.ResetList.push_back({name, stamp});
             break;
         }
-        // The file changed while it was read: what was written for it is taken back.
+        // What was written for the file is taken back.
         run.Output->Seek(header.LocalOffset);
+        if (data == FileData::ReadFailed) {
+            // Opened again for another try: the stream's state after the error is not
+            // to be trusted.
+            turn.Source.reset();
+            if (leftOut(TSkipReason::srReadFailed, std::exchange(run.ReadFailure, {})))
+                return false;
+            attempt = 0;
+            continue;
+        }
+        // The file changed while it was read.
         if (turn.Source)
             turn.Source->Seek(0, SeekOrigin::Begin);
         if (attempt < kReadAttempts)
             continue;
-        if (!leaveOut(TSkipReason::srFileChanged, name, "")) {
-            run.TotalBytes -= static_cast<std::int64_t>(expected);
+        if (leftOut(TSkipReason::srFileChanged, ""))
             return false;
-        }
         attempt = 0;
     }
     if (OnEndZip)

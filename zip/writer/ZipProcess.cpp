@@ -85,12 +85,16 @@ void TZipWriter::runProcess(ZipWriterRun& run) {
     if (parts)
         startParts(run);
 
+    passwordChanged_ = false;
     if (run.HasOldArchive) {
         if (!run.OldParts)
             OpenZipFile(); // loading the comment may have closed it
         decideOldEntries(run);
+        decidePassword(run);
+        startOldEntryCheck(run);
     }
     decideStarts(run);
+    forceStarts(run);
     startPrefetch(run);
     if (run.HasOldArchive)
         processOldEntries(run);
@@ -222,6 +226,8 @@ void TZipWriter::startPrefetch(ZipWriterRun& run) {
         } else if (!noCompressList_.empty()) {
             fileName = storedNameOf(item).FileName; // worked out only when a mask may take it
         }
+        if (size > kMaxZipSize)
+            return; // left out in its turn, never read
         plan.push_back({item, size, packLevel_, isStoredByRule(fileName), threads_, plan.size()});
     };
     // The files replacing old entries come first, in the order of those entries.

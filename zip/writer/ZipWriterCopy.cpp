@@ -27,20 +27,6 @@ bool entryUpToDate(const TZipHeaderInfo& entry, const std::string& path) {
     return entry.DosDateTime >= FileDosDateTime(path);
 }
 
-// In a set's joined parts an entry's bytes end where the next record starts; when
-// they do not, a part was changed or exchanged since the set was written and what
-// was copied is not the entry.
-void checkNextRecord(Stream& in, const TZipHeaderInfo& entry) {
-    std::array<std::uint8_t, 4> next{};
-    const bool record = in.Read(next.data(), next.size()) == next.size() &&
-                        (GetLE32(next.data()) == Signatures().Local ||
-                         GetLE32(next.data()) == Signatures().Central);
-    if (!record)
-        throw EBadZipFile(std::string(kMsgNotValidZip) + " (" + entry.FullName() +
-                          " does not end where the next record starts: a part of the set "
-                          "has changed)");
-}
-
 } // namespace
 
 std::optional<std::string> ReadRawCentralHeader(Stream& archive, std::int64_t at,
@@ -134,13 +120,20 @@ void TZipWriter::processOldEntries(ZipWriterRun& run) {
             *run.OldParts,
             run.OldParts->Start(endCentral_.CentralDisk, endCentral_.CentralOffsetOnDisk),
             directory.Count());
+    const auto pump = [this] { ProcessMessagesAndCheckCancel(); };
     for (int i = 0; i < directory.Count(); ++i) {
         const std::shared_ptr<TZipHeaderInfo> entry = directory.Get(i);
         const OldEntryDecision& decision = run.OldDecisions[static_cast<std::size_t>(i)];
-        if (!decision.Item.empty()) {
-            const std::string& item = decision.Item;
+        const std::string& item = decision.Item;
+        const bool copied = item.empty() || decision.Keep;
+        // What would be copied is checked first: a damaged entry goes in afresh from
+        // its file when the run has it.
+        OldEntryFault fault;
+        if (copied)
+            fault = run.OldCheck->Result(static_cast<std::size_t>(i), pump);
+        if (!item.empty()) {
             const bool isDirectory = item.back() == '/';
-            if (decision.Keep) {
+            if (decision.Keep && !fault) {
                 const std::string path = isDirectory ? item.substr(0, item.size() - 1) : item;
                 if (dispose_ && !isDirectory)
                     if (const auto stamp = ArchiveAttribute::StampOf(path))
@@ -150,13 +143,41 @@ void TZipWriter::processOldEntries(ZipWriterRun& run) {
             } else {
                 if (OnUpdate)
                     OnUpdate(*this, TUpdateAction::uaReplaceEntry, i);
-                if (CompressOneFile(run, item, &run.Starts[decision.Index]))
+                if (fault ? storeAfresh(run, decision) : writeReplacing(run, decision)) {
+                    if (fault && OnOldEntryFault)
+                        OnOldEntryFault(*this, entry->FullName(), fault.Text,
+                                        TOldEntryAction::oaStoredAfresh);
                     continue;
-                // The file could not be written: the archive keeps the old copy.
+                }
+                // The file could not be written: the archive keeps the old copy, checked
+                // now if it was not before.
+                if (!copied)
+                    fault = run.OldCheck->Result(static_cast<std::size_t>(i), pump);
             }
         }
+        if (fault.What == OldEntryFault::Kind::Structure)
+            damagedArchive(*entry, fault); // copied, it would break the new archive
+        if (OnOldEntryFault && (fault || madeWithOtherPassword(run, *entry)))
+            OnOldEntryFault(*this, entry->FullName(), fault.Text,
+                            fault ? TOldEntryAction::oaKeptDamaged
+                                  : TOldEntryAction::oaKeptOtherPassword);
         copyOldEntry(run, i, *entry);
     }
+}
+
+bool TZipWriter::writeReplacing(ZipWriterRun& run, const OldEntryDecision& decision) {
+    // A file left out now is reported as keeping its earlier entry.
+    skipKeepsEarlier_ = true;
+    const bool written = CompressOneFile(run, decision.Item, &run.Starts[decision.Index]);
+    skipKeepsEarlier_ = false;
+    return written;
+}
+
+bool TZipWriter::storeAfresh(ZipWriterRun& run, const OldEntryDecision& decision) {
+    // Whatever OnStartZip would choose: the entry in the archive is not the file.
+    if (run.Starts[decision.Index].What != StartDecision::Kind::Taken)
+        takeUnasked(run, decision);
+    return writeReplacing(run, decision);
 }
 
 void TZipWriter::copyOldEntry(ZipWriterRun& run, int index, const TZipHeaderInfo& entry) {
@@ -191,8 +212,6 @@ void TZipWriter::copyOldEntry(ZipWriterRun& run, int index, const TZipHeaderInfo
     header->DiskStart = static_cast<std::uint16_t>(currentVolume_);
     header->LocalOffset = static_cast<std::uint32_t>(out.Position());
     out.WriteData(in, length, [this](std::size_t) { ProcessMessagesAndCheckCancel(); });
-    if (run.OldParts)
-        checkNextRecord(in, entry);
 
     auto raw = ReadRawCentralHeader(in, centralAt, entry);
     if (!raw && header->HasComment() && !header->Comment())

@@ -28,6 +28,24 @@ void writeEntryBytes(ZipWriterRun& run, const std::uint8_t* data, std::size_t co
         run.Output->Write(data, count);
 }
 
+// A read of the file that fails (a disk error) ends its data as the end of the file
+// would; the system's reason stays in run.ReadFailure, so that the file is left out
+// rather than the run ended.
+std::size_t readSource(ZipWriterRun& run, TLFNFileStream& source, std::uint8_t* buffer,
+                       std::size_t count) {
+    if (!run.ReadFailure.empty())
+        return 0;
+    try {
+        return source.Read(buffer, count);
+    } catch (const EStreamError& e) {
+        // "Cannot read file "name": Input/output error": the system's part.
+        const std::string message = e.what();
+        const std::size_t reason = message.rfind("\": ");
+        run.ReadFailure = reason == std::string::npos ? message : message.substr(reason + 3);
+        return 0;
+    }
+}
+
 } // namespace
 
 void TZipWriter::reportRead(ZipWriterRun& run, std::uint64_t got, std::uint64_t bytesRead,
@@ -42,9 +60,10 @@ void TZipWriter::reportRead(ZipWriterRun& run, std::uint64_t got, std::uint64_t 
         OnTotalPercentDone(*this, Percent(run.DoneBytes, run.TotalBytes));
 }
 
-bool TZipWriter::writeFileData(ZipWriterRun& run, TLFNFileStream& source, TZipHeaderInfo& header,
-                               const ArchiveStamp& stamp) {
+FileData TZipWriter::writeFileData(ZipWriterRun& run, TLFNFileStream& source,
+                                   TZipHeaderInfo& header, const ArchiveStamp& stamp) {
     ZipWriterOutput& out = *run.Output;
+    run.ReadFailure.clear();
     const auto size = static_cast<std::uint64_t>(stamp.size);
     header.UncompressedSize = static_cast<std::uint32_t>(size);
     header.Flags &= static_cast<std::uint16_t>(~kFlagEncrypted);
@@ -74,7 +93,7 @@ bool TZipWriter::writeFileData(ZipWriterRun& run, TLFNFileStream& source, TZipHe
     run.Crc = 0;
     const DeflateReadFunction read = [&](std::uint8_t* buffer, std::size_t wanted) {
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, size - bytesRead));
-        const std::size_t got = n == 0 ? 0 : source.Read(buffer, n);
+        const std::size_t got = n == 0 ? 0 : readSource(run, source, buffer, n);
         if (got > 0) {
             bytesRead += got;
             run.Crc = Crc32Update(run.Crc, buffer, got);
@@ -104,13 +123,17 @@ bool TZipWriter::writeFileData(ZipWriterRun& run, TLFNFileStream& source, TZipHe
 
     // The entry is good only when the file stayed as it was opened.
     std::uint8_t probe = 0;
-    const bool grew = source.Read(&probe, 1) == 1;
+    const bool grew = readSource(run, source, &probe, 1) == 1;
+    if (!run.ReadFailure.empty()) {
+        run.DoneBytes -= static_cast<std::int64_t>(bytesRead);
+        return FileData::ReadFailed;
+    }
     const bool same = bytesRead == size && !grew &&
                       ArchiveAttribute::StampOf(source.Handle()) == stamp &&
                       (!encrypt || run.Crc == firstCrc);
     if (!same) {
         run.DoneBytes -= static_cast<std::int64_t>(bytesRead);
-        return false;
+        return FileData::Changed;
     }
 
     header.Crc32 = run.Crc;
@@ -120,13 +143,13 @@ bool TZipWriter::writeFileData(ZipWriterRun& run, TLFNFileStream& source, TZipHe
         header.Flags |= kFlagEncrypted;
     if (spooled) {
         writeSpooledEntry(run, header);
-        return true;
+        return FileData::Written;
     }
     const std::int64_t end = out.Position();
     out.Seek(header.LocalOffset);
     header.WriteLocalHeader(out.Out());
     out.Seek(end);
-    return true;
+    return FileData::Written;
 }
 
 bool TZipWriter::isStoredByRule(const std::string& fileName) const {
@@ -195,7 +218,7 @@ bool TZipWriter::writePrefetchedData(ZipWriterRun& run, const CompressedFile& da
 std::uint32_t TZipWriter::crcOfSource(ZipWriterRun& run, TLFNFileStream& source) {
     std::uint32_t crc = 0;
     std::int64_t sinceCheck = 0;
-    for (std::size_t got; (got = source.Read(run.Scratch.data(), kCrcBlock)) > 0;) {
+    for (std::size_t got; (got = readSource(run, source, run.Scratch.data(), kCrcBlock)) > 0;) {
         crc = Crc32Update(crc, run.Scratch.data(), got);
         if ((sinceCheck += static_cast<std::int64_t>(got)) >= 16 * kCheckInterval) {
             sinceCheck = 0;

@@ -23,6 +23,7 @@
 #include "zip/writer/CompressedFile.h"
 #include "zip/writer/EntryNameSet.h"
 #include "zip/writer/EntryPrefetch.h"
+#include "zip/writer/OldEntryCheck.h"
 #include "zip/writer/OldPartSet.h"
 #include "zip/writer/SourceFields.h"
 #include "zip/writer/StartDecision.h"
@@ -40,11 +41,18 @@ struct PendingFile {
     ArchiveStamp Stamp;
 };
 
+// How writing a file's data ended: written, the file changed while it was read (it is
+// read again), or a read failed (run.ReadFailure says why).
+enum class FileData { Written, Changed, ReadFailed };
+
 // What becomes of an old entry: the item that keeps or replaces it (none: copied).
 struct OldEntryDecision {
     std::string Item;
     std::size_t Index = 0; // where the item stood in Items
     bool Keep = false;
+    // Stored afresh whatever OnStartZip would say: the kept entries were made with
+    // another password than the run's.
+    bool Forced = false;
 };
 
 // Why a file or directory that could not be read (errno error) is left out.
@@ -121,6 +129,10 @@ struct ZipWriterRun {
     // there), and where each old entry's central header lies in it.
     std::unique_ptr<OldPartSet> OldParts;
     std::vector<std::int64_t> OldCentralAt;
+    // The old entries the run copies, checked ahead of the copy.
+    std::unique_ptr<OldEntryCheck> OldCheck;
+    // The byte strings of the run's password (none without one).
+    std::vector<std::string> Passwords;
 
     // The new directory in the order written, the names in it (letter case counts),
     // and the central header bytes of entries copied from the old archive.
@@ -150,6 +162,8 @@ struct ZipWriterRun {
     Deflater Compressor;
     ZipCrypt Cipher;
     std::uint32_t Crc = 0;
+    // Why a read of the file being written failed; empty while none did.
+    std::string ReadFailure;
     std::int64_t EntryBytesSinceCheck = 0;
     std::vector<std::uint8_t> Scratch = std::vector<std::uint8_t>(65536);
     std::vector<std::uint8_t> CipherBuffer = std::vector<std::uint8_t>(65536);

@@ -52,14 +52,30 @@ void TZipWriter::decideStarts(ZipWriterRun& run) {
             ProcessMessagesAndCheckCancel();
     };
     for (const OldEntryDecision& decision : run.OldDecisions)
-        if (!decision.Keep)
+        if (!decision.Keep && !decision.Forced)
             ask(decision.Item, decision.Index, true);
     for (std::size_t i = 0; i < run.Items.size(); ++i)
         ask(run.Items[i], i, false);
 }
 
+void TZipWriter::forceStarts(ZipWriterRun& run) {
+    for (const OldEntryDecision& decision : run.OldDecisions)
+        if (decision.Forced)
+            takeUnasked(run, decision);
+}
+
+void TZipWriter::takeUnasked(ZipWriterRun& run, const OldEntryDecision& decision) {
+    if (decision.Item.back() == '/')
+        return; // a directory entry is written as it is found
+    EntryNameSet unused;
+    StartQuestion question;
+    run.Starts[decision.Index] = {};
+    decideStart(run, decision.Item, decision.Index, true, unused, question, false);
+}
+
 void TZipWriter::decideStart(ZipWriterRun& run, const std::string& name, std::size_t index,
-                             bool replacing, EntryNameSet& claimed, StartQuestion& question) {
+                             bool replacing, EntryNameSet& claimed, StartQuestion& question,
+                             bool ask) {
     StartDecision& decision = run.Starts[index];
     const auto leftOut = [&](StartDecision::Kind kind) {
         decision.What = kind;
@@ -93,7 +109,7 @@ void TZipWriter::decideStart(ZipWriterRun& run, const std::string& name, std::si
     asked.InternalAttributes = 2; // text or binary: the compressor decides
     asked.SetFullName(question.FullName);
     bool skip = false;
-    {
+    if (ask) {
         const ShownModified shown(sourceModified_, modified);
         OnStartZip(*this, name, asked, skip);
     }

@@ -14,6 +14,12 @@ enum class TZipAction { zaUpdate = 0, zaReplace = 1, zaFreshen = 2 };
 // What becomes of an entry of the old archive that a file names again.
 enum class TUpdateAction { uaReplaceEntry = 0, uaKeepEntry = 1 };
 
+// What becomes of an entry of the old archive that could not be carried over as it
+// stood: stored afresh from its file (it was damaged, see OnOldEntryFault), or kept as
+// it was because the run has no file for it (damaged, or made with another password
+// than the run's in a run that stores every file afresh for that).
+enum class TOldEntryAction { oaStoredAfresh = 0, oaKeptDamaged = 1, oaKeptOtherPassword = 2 };
+
 // The archive would need ZIP64 records, which the engine does not write: a file of
 // 4 GiB or more, an archive over 4 GiB, or more than 65535 entries.
 class EZipTooLarge : public Exception {

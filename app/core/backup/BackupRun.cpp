@@ -6,6 +6,7 @@
 #include "app/core/logs/LastRunStamp.h"
 #include "app/core/logs/RunMessages.h"
 #include "app/core/profiles/ProfilePassword.h"
+#include "app/core/runs/ArchiveTexts.h"
 #include "app/core/runs/CancelTexts.h"
 #include "app/core/runs/LeftOutTexts.h"
 #include "app/core/runs/ProfileArchives.h"
@@ -566,12 +567,16 @@ void BackupRun::closingSteps(const TObjektZal& profile, int row, bool raised) {
     services_.ui.setBusyCursor(false);
     services_.view.ShowReady();
     outcome_.leftOut = state_.LeftOut;
+    outcome_.archiveFaults = state_.ArchiveFaults;
     try {
         if (!outcome_.succeeded) {
             state_.logs.toProfileLog(outcome_.failure);
             state_.logs.toBoth(run_log::incompleteLine());
-        } else if (outcome_.leftOut > 0) {
-            state_.logs.toBoth(left_out::countLine(LanguageCode, outcome_.leftOut));
+        } else {
+            if (outcome_.leftOut > 0)
+                state_.logs.toBoth(left_out::countLine(LanguageCode, outcome_.leftOut));
+            if (outcome_.archiveFaults > 0)
+                state_.logs.toBoth(archive_text::countLine(LanguageCode, outcome_.archiveFaults));
         }
     } catch (const std::exception&) {
         // Closing goes on; the run has already failed.
@@ -597,6 +602,8 @@ void BackupRun::closingBox(bool raised) {
     std::vector<std::string> missing = outcome_.nothingStoredBecause;
     if (outcome_.leftOut > 0)
         missing.push_back(left_out::countLine(LanguageCode, outcome_.leftOut));
+    if (outcome_.archiveFaults > 0)
+        missing.push_back(archive_text::countLine(LanguageCode, outcome_.archiveFaults));
     missing.insert(missing.end(), outcome_.warnings.begin(), outcome_.warnings.end());
     if (missing.empty() && !settings_.DetailedInfo)
         return;

@@ -14,9 +14,9 @@ namespace left_out {
 // True for the reasons the writer gives for a file or directory it left out.
 bool isLeftOut(TSkipReason reason);
 // The log line of a file or directory left out, with the system's reason (detail)
-// when there is one; for srNameTaken the detail is the entry name the file would have.
+// when there is one; earlierCopyKept: the archive keeps the file's earlier entry.
 std::string line(std::string_view languageCode, TSkipReason reason, const std::string& name,
-                 const std::string& detail);
+                 const std::string& detail, bool earlierCopyKept = false);
 // How many files and directories the run left out.
 std::string countLine(std::string_view languageCode, std::uint64_t count);
 // The run found nothing to store, and the profile's archives stay as they were.

@@ -1,6 +1,7 @@
 #include "app/core/runs/ZipEventHandlers.h"
 
 #include "app/core/logs/RunMessages.h"
+#include "app/core/runs/ArchiveTexts.h"
 #include "app/core/runs/LeftOutTexts.h"
 #include "lang/TResourceStrings.h"
 #include "platform/FileStamp.h"
@@ -99,7 +100,12 @@ void ZipEventHandlers::bind(TZipWriter& writer) {
     };
     writer.OnSkippingFile = [this, &writer](TZipReader&, TSkipReason reason,
                                             const std::string& fName, int, bool& retry) {
-        ZipEngineSkippingFile(reason, fName, writer.SkipDetail(), retry);
+        ZipEngineSkippingFile(reason, fName, writer.SkipDetail(), retry,
+                              writer.SkipKeepsEarlierCopy());
+    };
+    writer.OnOldEntryFault = [this](TZipWriter& sender, const std::string& entry,
+                                    const std::string& fault, TOldEntryAction action) {
+        ZipEngineOldEntryFault(sender.ZipName(), entry, fault, action);
     };
     writer.OnGetNextDisk = [this](TZipReader& sender, int nextDisk, std::string& fName) {
         ZipEngineGetNextDisk(sender, nextDisk, fName);
@@ -107,7 +113,9 @@ void ZipEventHandlers::bind(TZipWriter& writer) {
     writer.OnTotalPercentDone = [this](TZipReader& sender, int percent) {
         ZipEngineTotalPercentDone(percent, sender.ZipName());
     };
-    writer.OnZipComplete = [this](TZipWriter&, int) { ZipEngineZipComplete(); };
+    writer.OnZipComplete = [this](TZipWriter& sender, int) {
+        ZipEngineZipComplete(sender.PasswordChanged());
+    };
     bindExtraction(writer);
 }
 
@@ -118,8 +126,8 @@ void ZipEventHandlers::bindExtraction(TZipReader& reader) {
         targets_ = SiblingStat(false);
         written_.clear();
     };
-    reader.OnInCompleteZip = [this](TZipReader&, TIncompleteZipMode& mode) {
-        ZipEngineInCompleteZip(mode);
+    reader.OnInCompleteZip = [this](TZipReader& sender, TIncompleteZipMode& mode) {
+        ZipEngineInCompleteZip(mode, sender.ZipName());
     };
     reader.OnStartUnZip = [this](TZipReader&, int fileIndex, std::string& fName, bool& skip) {
         ZipEngineStartUnZip(fileIndex, fName, skip);
@@ -156,7 +164,8 @@ void ZipEventHandlers::ZipEngineEndZip(const std::string& fName, std::uint64_t u
 }
 
 void ZipEventHandlers::ZipEngineSkippingFile(TSkipReason reason, const std::string& fName,
-                                             const std::string& detail, bool& retry) {
+                                             const std::string& detail, bool& retry,
+                                             bool earlierCopyKept) {
     if (reason == TSkipReason::srFileExists)
         ++state_.FilesKept;
     if (!left_out::isLeftOut(reason) || !state_.CurrentProfile)
@@ -170,12 +179,22 @@ void ZipEventHandlers::ZipEngineSkippingFile(TSkipReason reason, const std::stri
                  : inExcludedDirectory(profile, fName))
         return;
     ++state_.LeftOut;
-    state_.logs.toBoth(left_out::line(LanguageCode, reason, fName, detail));
+    state_.logs.toBoth(left_out::line(LanguageCode, reason, fName, detail, earlierCopyKept));
 }
 
-void ZipEventHandlers::ZipEngineInCompleteZip(TIncompleteZipMode& mode) {
-    view_.showStatusText(ResourceStrings.GetText(run_msg::Unfinished));
-    state_.logs.toBoth(run_log::incompleteLine());
+void ZipEventHandlers::ZipEngineOldEntryFault(const std::string& archive, const std::string& entry,
+                                              const std::string& fault, TOldEntryAction action) {
+    ++state_.ArchiveFaults;
+    state_.logs.toBoth(archive_text::oldEntryLine(LanguageCode, archive, entry, fault, action));
+}
+
+void ZipEventHandlers::ZipEngineInCompleteZip(TIncompleteZipMode& mode,
+                                              const std::string& zipName) {
+    // Not that the run is unfinished: how it ends is said when it ends.
+    const std::string line = archive_text::rebuildingLine(LanguageCode, zipName);
+    view_.showStatusText(line);
+    state_.logs.toBoth(line);
+    state_.RebuiltArchive = zipName;
     // Taken as damaged, so that opening it ends instead of asking again.
     mode = TIncompleteZipMode::izAssumeBad;
 }
@@ -204,7 +223,12 @@ void ZipEventHandlers::ZipEngineTotalPercentDone(int percent, const std::string&
     view_.showTrayHint(text);
 }
 
-void ZipEventHandlers::ZipEngineZipComplete() {
+void ZipEventHandlers::ZipEngineZipComplete(bool passwordChanged) {
+    if (passwordChanged)
+        state_.logs.toBoth(archive_text::passwordChangedLine(LanguageCode));
+    if (!state_.RebuiltArchive.empty())
+        state_.logs.toBoth(archive_text::rebuiltLine(LanguageCode, state_.RebuiltArchive));
+    state_.RebuiltArchive.clear();
     view_.showStatusText("");
     state_.CurrentProfile = nullptr;
     localTimes_ = LocalTimeCache(); // the next run converts by the zone then in force

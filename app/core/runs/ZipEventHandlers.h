@@ -17,6 +17,8 @@
 
 namespace kd {
 
+enum class TOldEntryAction; // zip/writer/ZipWriterTypes.h
+
 class TZipReader;
 class TZipWriter;
 
@@ -32,6 +34,11 @@ struct RunState {
     // Files and directories the backup meant to store and left out, each named in
     // both logs.
     std::uint64_t LeftOut = 0;
+    // Entries of the updated archive found damaged (stored afresh, or kept as they
+    // were) or kept under another password, each named in both logs.
+    std::uint64_t ArchiveFaults = 0;
+    // The archive whose directory the engine is rebuilding (until its zip call ends).
+    std::string RebuiltArchive;
     // Files (not directory entries) the engine wrote into an archive, and extracted
     // from one, since the run began: the counts users see.
     std::uint64_t FilesStored = 0;
@@ -88,15 +95,24 @@ public:
     // A stored file is counted (FilesStored) and gets its line; a directory entry neither.
     void ZipEngineEndZip(const std::string& fName, std::uint64_t uncompressedSize,
                          std::uint64_t compressedSize, std::optional<TDateTime> modified);
-    // A file or directory the writer left out (detail: the system's reason) is logged
+    // A file or directory the writer left out (detail: the system's reason;
+    // earlierCopyKept: the archive keeps the entry an earlier run made of it) is logged
     // in both logs and counted, unless the profile would not have taken it anyway. A
     // file an extraction keeps by the overwrite rule is counted (FilesKept).
     void ZipEngineSkippingFile(TSkipReason reason, const std::string& fName,
-                               const std::string& detail, bool& retry);
-    void ZipEngineInCompleteZip(TIncompleteZipMode& mode);
+                               const std::string& detail, bool& retry,
+                               bool earlierCopyKept = false);
+    // An entry of the archive being updated that was damaged or under another
+    // password is logged in both logs and counted (ArchiveFaults).
+    void ZipEngineOldEntryFault(const std::string& archive, const std::string& entry,
+                                const std::string& fault, TOldEntryAction action);
+    // The archive zipName has no end record: its directory is rebuilt from its
+    // entries, which both logs say.
+    void ZipEngineInCompleteZip(TIncompleteZipMode& mode, const std::string& zipName);
     void ZipEngineGetNextDisk(TZipReader& sender, int nextDisk, std::string& fName);
     void ZipEngineTotalPercentDone(int percent, const std::string& zipName);
-    void ZipEngineZipComplete();
+    // passwordChanged: the writer stored every file afresh under a new password.
+    void ZipEngineZipComplete(bool passwordChanged = false);
     // An entry that would write over one of the profile's own archives, or over a
     // file the same extraction has written (two entries of one name, or of one file
     // name when the directories are left out), is skipped and noted in LeftAlone.

@@ -106,7 +106,7 @@ TEST_F(ZipEventHandlersTest, LogLinesGoToTheirLogs) {
     EXPECT_EQ(state.LeftOut, 1u);
     handlers.ZipEngineSkippingFile(TSkipReason::srFileExists, "/twice", "", retry);
     TIncompleteZipMode mode = TIncompleteZipMode::izAssumeMulti;
-    handlers.ZipEngineInCompleteZip(mode);
+    handlers.ZipEngineInCompleteZip(mode, "/t/P.zip");
     EXPECT_EQ(mode, TIncompleteZipMode::izAssumeBad);
     state.logs.closeAll();
 
@@ -114,9 +114,12 @@ TEST_F(ZipEventHandlersTest, LogLinesGoToTheirLogs) {
     EXPECT_EQ(profileLog.find(run_log::padRight(file, 40) + std::string(17, ' ') + "5" +
                               std::string(12, ' ') + "7  "),
               0u);
-    EXPECT_NE(profileLog.find("Zálohování nedokončeno..\r\n"), std::string::npos);
+    // Not that the run is unfinished: that the directory is rebuilt.
+    const std::string rebuilding = "Archiv \"/t/P.zip\" nemá na konci svůj adresář (je neúplný "
+                                   "nebo poškozený); adresář se sestaví z jeho položek.\r\n";
+    EXPECT_NE(profileLog.find(rebuilding), std::string::npos);
     EXPECT_EQ(readWholeFile(dir.file("Protokol.txt")),
-              run_log::fileNotOpenedLine("/locked") + "\r\nZálohování nedokončeno..\r\n");
+              run_log::fileNotOpenedLine("/locked") + "\r\n" + rebuilding);
     EXPECT_NE(profileLog.find(run_log::fileNotOpenedLine("/locked")), std::string::npos);
 }
 

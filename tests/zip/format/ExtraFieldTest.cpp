@@ -53,7 +53,19 @@ TEST(ExtraField, ExtendedTimestampThenNtfsElseNothingAndLengthsThatLieEndTheSear
     for (const auto& [extra, expected] : cases)
         EXPECT_EQ(ExtraFieldModified(extra, kDos2020), expected) << testing::PrintToString(extra);
     EXPECT_EQ(ExtendedTimestampField(t), ut(1, t));
-    EXPECT_EQ(ExtendedTimestampField(-1), ""); // the field holds 1970 to 2106 only
+}
+
+TEST(ExtraField, TheExtendedTimestampIsWrittenForEveryTimeIts32BitsHold) {
+    constexpr std::int64_t moon = -14182940; // 1969-07-20 20:17:40 UTC
+    constexpr std::int64_t first = -2147483648, last = 0xFFFFFFFF;
+    // Before 1970 the DOS date stands at its first day, past 2038 at its own year.
+    for (const std::int64_t t : {moon, std::int64_t{-1}, first, std::int64_t{0x80000000}, last}) {
+        EXPECT_EQ(ExtendedTimestampField(t), ut(1, static_cast<std::uint32_t>(t))) << t;
+        EXPECT_EQ(ExtraFieldModified(ExtendedTimestampField(t), t < 0 ? kDos2020 : kDos2040), t)
+            << t;
+    }
+    EXPECT_EQ(ExtendedTimestampField(first - 1), "");
+    EXPECT_EQ(ExtendedTimestampField(last + 1), "");
 }
 
 // The older Unix fields: Info-ZIP's (access and modification time, then user and group
@@ -84,7 +96,7 @@ TEST(ExtraField, TheUnixFieldsOfInfoZipAndPkwareComeAfterTheNewerOnes) {
 
 TEST(ExtraField, ThirtyTwoBitTimesAreSignedUnlessTheDosDateLiesPast2037) {
     constexpr std::uint32_t before1970 = 0xF0000000; // 1961-06-16
-    constexpr std::uint32_t in2040 = 2208988800;    // 2040-01-01
+    constexpr std::uint32_t in2040 = 2208988800;     // 2040-01-01
     for (const std::string& extra : {ut(1, before1970), ux(before1970), pk(before1970)})
         EXPECT_EQ(ExtraFieldModified(extra, kDos2020), -268435456);
     // A writer that stores the time unsigned keeps a DOS date past 2037 beside it.

@@ -125,7 +125,13 @@ TEST(ZipWriterSafety, SizesTheFormatCannotHoldAreRefused) {
     Existing e;
     const std::string huge = e.t.file("tree/huge.img");
     std::filesystem::resize_file(e.t.write("tree/huge.img", ""), 0x100000000ull); // sparse
-    EXPECT_THROW(e.bench.add({"huge.img"}), EZipTooLarge);
+    // A file larger than an entry holds is left out, not the run.
+    std::vector<TSkipReason> reasons;
+    e.bench.zip.OnSkippingFile = [&](TZipReader&, TSkipReason reason, const std::string&, int,
+                                     bool&) { reasons.push_back(reason); };
+    EXPECT_EQ(e.bench.add({"huge.img"}), 0);
+    EXPECT_EQ(reasons, std::vector{TSkipReason::srTooLarge});
+    e.bench.zip.OnSkippingFile = nullptr;
     e.expectUntouched();
     std::filesystem::remove(huge);
 
