@@ -7,14 +7,19 @@
 
 namespace kd {
 
+EMissingVolume MissingPart(const std::string& zipName, int number) {
+    return EMissingVolume(
+        "Part " + std::to_string(number) +
+        " of the multi-part archive is missing: " + PartFileName(zipName, number));
+}
+
 OldPartSet::OldPartSet(const std::string& zipName, int count) {
     starts_.push_back(0);
     for (int n = 1; n <= count; ++n) {
         const std::string name = PartFileName(zipName, n);
         const auto stamp = FileStampOf(name);
         if (!stamp)
-            throw EMissingVolume("Part " + std::to_string(n) +
-                                 " of the multi-part archive is missing: " + name);
+            throw MissingPart(zipName, n);
         names_.push_back(name);
         identities_.push_back(*stamp);
         starts_.push_back(starts_.back() + stamp->size);

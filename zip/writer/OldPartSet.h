@@ -7,8 +7,12 @@
 #include "platform/FileStamp.h"
 #include "platform/Stream.h"
 #include "zip/base/TLFNFileStream.h"
+#include "zip/format/ZipExceptions.h"
 
 namespace kd {
+
+// The error of zipName's set of numbered parts when its part number (1-based) is missing.
+EMissingVolume MissingPart(const std::string& zipName, int number);
 
 // The numbered parts of an existing set ("backup.001" ... ) read as one stream, the
 // parts one behind the other, so that an entry whose bytes run over several parts is

@@ -22,9 +22,27 @@ std::int64_t directoryFileEstimate(int files, bool storePaths, std::size_t comme
            2070;
 }
 
+// Whether a numbered part of zipName's set past number lies beside it.
+bool partAfter(const std::string& zipName, int number) {
+    const std::string first = PartFileName(zipName, 1);
+    const std::string stem = first.substr(0, first.size() - 3); // "dir/backup."
+    std::error_code ec;
+    const auto dir = std::filesystem::path(first).parent_path();
+    for (const auto& file : std::filesystem::directory_iterator(dir.empty() ? "." : dir, ec)) {
+        const std::string name = (dir.empty() ? file.path().filename() : file.path()).string();
+        if (name.size() < stem.size() + 3 || name.compare(0, stem.size(), stem) != 0)
+            continue;
+        const std::string digits = name.substr(stem.size());
+        if (digits.find_first_not_of("0123456789") == std::string::npos &&
+            std::stoi(digits) > number)
+            return true;
+    }
+    return false;
+}
+
 // The file that holds the directory of an old set under zipName: the archive's own
 // name (a set of one part), else the last of its numbered parts; empty when neither
-// exists.
+// exists. A part missing before others names the missing one.
 std::string oldSetDirectoryFile(const std::string& zipName) {
     std::error_code ec;
     if (std::filesystem::is_regular_file(zipName, ec))
@@ -32,8 +50,11 @@ std::string oldSetDirectoryFile(const std::string& zipName) {
     std::string last;
     for (int n = 1; n < 0xFFFF; ++n) {
         std::string part = PartFileName(zipName, n);
-        if (!std::filesystem::is_regular_file(part, ec))
+        if (!std::filesystem::is_regular_file(part, ec)) {
+            if (n > 1 && partAfter(zipName, n))
+                throw MissingPart(zipName, n);
             break;
+        }
         last = std::move(part);
     }
     return last;

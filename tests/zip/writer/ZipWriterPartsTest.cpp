@@ -360,10 +360,17 @@ TEST(ZipWriterPartsUpdate, ACancelledOrFailedUpdateLeavesTheOldSetAsItWas) {
     EXPECT_EQ(w.contents(), before);
     EXPECT_TRUE(test::filesIn(w.t.file("tmp")).empty());
 
-    // A part of the old set missing: its entries cannot be carried over.
+    // A part of the old set missing: its entries cannot be carried over, and the
+    // error names the part.
     w.bench.zip.OnUpdate = nullptr;
     fs::remove(w.part(2));
-    EXPECT_THROW(w.write({changed}), Exception);
+    try {
+        w.write({changed});
+        ADD_FAILURE() << "no error";
+    } catch (const EMissingVolume& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Part 2 of the multi-part archive is missing: " + w.part(2));
+    }
     auto withoutSecond = before;
     withoutSecond.erase("backup.002");
     EXPECT_EQ(w.contents(), withoutSecond);
