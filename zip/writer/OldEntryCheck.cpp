@@ -112,8 +112,7 @@ std::optional<LocalHeader> readLocalHeader(Stream& archive, std::int64_t start) 
 // the local header may leave the CRC and sizes 0.
 bool agrees(const LocalHeader& local, const TZipHeaderInfo& entry) {
     if (local.Method() != entry.Method || (local.Flags() & 1) != (entry.Flags & 1) ||
-        WithForwardSlashes(DecodeEntryName(local.Name, local.Flags(), entry.VersionMadeBy)) !=
-            entry.FullName())
+        DecodeEntryName(local.Name, local.Flags(), entry.VersionMadeBy) != entry.FullName())
         return false;
     const bool same = local.Crc() == entry.Crc32 && local.Compressed() == entry.CompressedSize &&
                       local.Uncompressed() == entry.UncompressedSize;
