@@ -119,9 +119,9 @@ std::string createTemporaryFile(const std::string& dir, const std::string& prefi
     return templ;
 }
 
-std::optional<std::time_t> fileModificationTime(const std::string& path) {
+std::optional<std::time_t> fileModificationTime(const std::string& path, bool followLinks) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
+    if ((followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0)
         return std::nullopt;
     return st.st_mtime;
 }

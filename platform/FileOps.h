@@ -63,8 +63,9 @@ void createDirectoryPath(const std::string& path);
 // cannot be checked.
 bool pathExists(const std::string& path);
 
-// The last-modification time of a file or directory (following links).
-std::optional<std::time_t> fileModificationTime(const std::string& path);
+// The last-modification time of a file or directory (following links unless told
+// not to: then that of a link itself).
+std::optional<std::time_t> fileModificationTime(const std::string& path, bool followLinks = true);
 
 // True when both paths (or, for a path that does not exist, its directory) lie on
 // the same file system, so that rename() can move between them.

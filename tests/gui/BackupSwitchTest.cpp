@@ -179,4 +179,45 @@ TEST(BackupSwitch, AnUnattendedRunWritesOnlyItsOwnMessagesToStandardError) {
     EXPECT_EQ(readWholeFile(errorFile), "Kordyne: The backup is finished; backed up: 1 files\n");
 }
 
+// Links of every kind (to a file, to a directory, to nothing, out of the source, to
+// the backup's own folder) back up with status 0, never carrying a byte of what they
+// point to, and a restore into an empty folder gives the tree "cp -a" gives, as
+// unzip and bsdtar do.
+TEST(BackupSwitch, LinksComeBackAsTheSameTree) {
+    TempDir dir;
+    const std::string secret = dir.write("private/shadow", "NOT-FOR-THE-ARCHIVE");
+    dir.write("data/a.txt", "first file");
+    dir.write("data/sub/b.txt", "second file");
+    std::filesystem::create_directories(dir.file("backup"));
+    for (const auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
+             {"file.lnk", "a.txt"},
+             {"sub.lnk", "sub"},
+             {"sub/up", ".."},
+             {"dead", "nowhere"},
+             {"innocent.txt", secret},
+             {"out", "../private"},
+             {"backup.lnk", dir.file("backup")}})
+        std::filesystem::create_symlink(text, dir.file("data/" + name));
+    TObjektZal profile = profileIn(dir);
+    profile.Masks = "*.*";
+    SaveProfile(profile, dir.path());
+    ASSERT_EQ(runCommand("cp -a '" + dir.file("data") + "' '" + dir.file("copy") + "'"), 0);
+    ASSERT_EQ(runBackupSwitch(dir, "Mzdy"), 0);
+    const std::string archive = dir.file("backup/Mzdy.zip");
+    std::string output;
+    EXPECT_EQ(runCommand("grep -c NOT-FOR-THE-ARCHIVE '" + archive + "'", &output), 1) << output;
+
+    std::filesystem::rename(dir.file("data"), dir.file("data.before"));
+    std::filesystem::create_directories(dir.file("data"));
+    ASSERT_EQ(runBackupSwitch(dir, "Mzdy", "o"), 0);
+    const std::string same = "diff -r --no-dereference '" + dir.file("copy") + "' ";
+    EXPECT_EQ(runCommand(same + "'" + dir.file("data") + "' 2>&1", &output), 0) << output;
+    for (const std::string tool : {"unzip -q", "bsdtar -xf"}) {
+        const std::string into = dir.file("by-" + tool.substr(0, tool.find(' ')));
+        std::filesystem::create_directories(into);
+        ASSERT_EQ(runCommand("cd '" + into + "' && " + tool + " '" + archive + "'"), 0);
+        EXPECT_EQ(runCommand(same + "'" + into + "' 2>&1", &output), 0) << tool << output;
+    }
+}
+
 } // namespace

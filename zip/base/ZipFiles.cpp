@@ -26,7 +26,7 @@ bool HasWildcard(std::string_view text) {
 }
 
 std::uint32_t FileDosDateTime(const std::string& name) {
-    const auto modified = fileModificationTime(name);
+    const auto modified = fileModificationTime(name, false);
     return DosDateTimeClamp(modified ? UnixTimeToDosDateTime(*modified) : 0xFFFFFFFFu);
 }
 

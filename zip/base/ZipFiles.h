@@ -23,8 +23,8 @@ inline constexpr std::string_view kWildcardChars = "*?<>|";
 // True when text holds any of kWildcardChars.
 bool HasWildcard(std::string_view text);
 
-// The file's last-write time as a DOS value, clamped; 0xFFFFFFFF clamped (2099-12-31
-// 23:59:58) when the file does not exist.
+// The file's last-write time (of a symbolic link: its own) as a DOS value, clamped;
+// 0xFFFFFFFF clamped (2099-12-31 23:59:58) when the file does not exist.
 std::uint32_t FileDosDateTime(const std::string& name);
 // The same as a date-time.
 TDateTime FileDate(const std::string& name);

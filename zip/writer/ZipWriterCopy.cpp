@@ -22,7 +22,7 @@ inline constexpr std::uint32_t kDescriptorSignature = 0x08074B50; // "PK\7\8"
 // times.
 bool entryUpToDate(const TZipHeaderInfo& entry, const std::string& path) {
     if (entry.UnixModified())
-        if (const auto modified = fileModificationTime(path))
+        if (const auto modified = fileModificationTime(path, false)) // a link's own
             return *entry.UnixModified() >= *modified;
     return entry.DosDateTime >= FileDosDateTime(path);
 }

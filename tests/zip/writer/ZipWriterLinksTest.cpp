@@ -169,3 +169,26 @@ TEST(ZipWriterLinks, AFileSwappedForALinkBeforeItsTurnGoesInAsTheLink) {
         EXPECT_EQ(bench.zip.Entry(0).UncompressedSize, secret.size());
     }
 }
+
+TEST(ZipWriterLinks, AnUpdateGoesByTheLinksOwnTime) {
+    test::TempDir t;
+    test::WriterBench bench{t};
+    const timespec old[2] = {{1262304000, 0}, {1262304000, 0}}; // 2010
+    for (const char* name : {"tree/a.txt", "tree/b.txt"})
+        ASSERT_EQ(::utimensat(AT_FDCWD, t.write(name, name).c_str(), old, 0), 0);
+    const std::string link = t.file("tree/l");
+    std::filesystem::create_symlink("a.txt", link);
+    bench.zip.SetRootDir(t.file("tree"));
+    ASSERT_EQ(bench.add({"*.*"}), 3);
+    // Pointed elsewhere later; what it points to is as old as ever.
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink("b.txt", link);
+    const timespec later[2] = {{st.st_mtime + 10, 0}, {st.st_mtime + 10, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, link.c_str(), later, AT_SYMLINK_NOFOLLOW), 0);
+    EXPECT_EQ(bench.add({"*.*"}), 1);
+    test::TempDir out;
+    ASSERT_EQ(test::runCommand("cd '" + out.path() + "' && unzip -q '" + bench.archive + "'"), 0);
+    EXPECT_EQ(std::filesystem::read_symlink(out.file("l")), "b.txt");
+}
