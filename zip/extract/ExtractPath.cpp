@@ -4,6 +4,7 @@
 
 #include "zip/base/WildMatch.h"
 #include "zip/format/EntryName.h"
+#include "zip/format/ZipRecords.h"
 
 namespace kd {
 
@@ -40,6 +41,12 @@ bool hasDrive(std::string_view path) {
            ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
+// Only names of other hosts than Unix can begin with a drive ("C:"); on Unix that is
+// a directory's name.
+bool hasDrive(const TZipHeaderInfo& entry, std::string_view name) {
+    return HostOf(entry.VersionMadeBy) != kHostUnix && hasDrive(name);
+}
+
 } // namespace
 
 std::string ExtractPath::JoinedTo(const std::string& base) const {
@@ -56,10 +63,11 @@ std::string ExtractPath::JoinedTo(const std::string& base) const {
     return result;
 }
 
-std::optional<ExtractPath> MakeExtractPath(std::string_view storedName, std::string_view rootDir,
+std::optional<ExtractPath> MakeExtractPath(const TZipHeaderInfo& entry, std::string_view rootDir,
                                            bool recreateDirs) {
+    const std::string storedName = entry.FullName();
     const std::size_t split = EntryFileNameStart(storedName);
-    std::string_view dir = storedName.substr(0, split);
+    std::string_view dir = std::string_view(storedName).substr(0, split);
     ExtractPath path;
     path.Name = storedName.substr(split);
     if (path.Name == "." || path.Name == "..")
@@ -68,17 +76,19 @@ std::optional<ExtractPath> MakeExtractPath(std::string_view storedName, std::str
         return path;
     if (!rootDir.empty() && startsWithNoCase(dir, rootDir))
         dir.remove_prefix(rootDir.size());
-    if (hasDrive(dir))
+    if (hasDrive(entry, dir))
         dir.remove_prefix(2);
     if (!appendComponents(dir, path.Dirs))
         return std::nullopt;
     return path;
 }
 
-bool NamesNothing(std::string_view storedName) {
-    if (hasDrive(storedName))
-        storedName.remove_prefix(2);
-    return storedName.find_first_not_of('/') == std::string_view::npos;
+bool NamesNothing(const TZipHeaderInfo& entry) {
+    const std::string storedName = entry.FullName();
+    std::string_view name = storedName;
+    if (hasDrive(entry, name))
+        name.remove_prefix(2);
+    return name.find_first_not_of('/') == std::string_view::npos;
 }
 
 bool ExtractMaskMatches(std::string_view mask, std::string_view storedName) {

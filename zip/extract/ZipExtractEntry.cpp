@@ -80,12 +80,12 @@ void ZipExtractor::damaged(int index, const TZipHeaderInfo& entry, const EDamage
 
 void ZipExtractor::extractDirectoryEntry(int index, TZipHeaderInfo& entry) {
     if (zip_.RecreateDirs()) {
-        const auto path = MakeExtractPath(entry.FullName(), zip_.RootDir(), true);
+        const auto path = MakeExtractPath(entry, zip_.RootDir(), true);
         if (!path) {
             skip(index, TSkipReason::srUnsafePath, entry.FullName(), kRefusedName);
             return;
         }
-        if (NamesNothing(entry.FullName())) {
+        if (NamesNothing(entry)) {
             skip(index, TSkipReason::srRefusedEntry, entry.FullName(),
                  "The name names no file or directory");
             return;
@@ -131,7 +131,7 @@ void ZipExtractor::extractFile(int index, TZipHeaderInfo& entry) {
              std::string(kTextUnknownMethod) + " " + std::to_string(entry.Method));
         return;
     }
-    const auto path = MakeExtractPath(stored, zip_.RootDir(), zip_.RecreateDirs());
+    const auto path = MakeExtractPath(entry, zip_.RootDir(), zip_.RecreateDirs());
     if (!path) {
         skip(index, TSkipReason::srUnsafePath, stored, kRefusedName);
         return;

@@ -93,8 +93,7 @@ void ZipExtractor::findLinkPaths() {
         const TZipHeaderInfo& entry = *view->Get(index);
         if (!IsLinkEntry(entry))
             continue;
-        if (const auto path =
-                MakeExtractPath(entry.FullName(), zip_.RootDir(), zip_.RecreateDirs()))
+        if (const auto path = MakeExtractPath(entry, zip_.RootDir(), zip_.RecreateDirs()))
             linkPaths_.insert(path->JoinedTo(""));
     }
 }

@@ -231,7 +231,7 @@ void ZipExtractor::decodeAhead(Job& job, int archive, const std::string& archive
 
 void ZipExtractor::locate(Job& job, ArchiveReadAt& stream) const {
     std::optional<LocalHeader> local;
-    auto path = MakeExtractPath(job.entry.FullName(), job.rootDir, job.recreateDirs);
+    auto path = MakeExtractPath(job.entry, job.rootDir, job.recreateDirs);
     if (path) {
         try {
             stream.Seek(job.header.offset, SeekOrigin::Begin);

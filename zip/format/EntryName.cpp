@@ -21,9 +21,14 @@ bool unixHost(std::uint16_t versionMadeBy) {
     return HostOf(versionMadeBy) == kHostUnix;
 }
 
-// A name some readers would split at its "\": one without "/".
-bool backslashOnly(std::string_view name) {
-    return name.find('\\') != std::string_view::npos && name.find('/') == std::string_view::npos;
+// A name that readers guessing at Windows names (libarchive) would change: one with
+// "\" but no "/" (split at the "\"), or one beginning like a drive ("c:", removed).
+bool looksLikeWindows(std::string_view name) {
+    const bool backslashOnly =
+        name.find('\\') != std::string_view::npos && name.find('/') == std::string_view::npos;
+    const bool drive = name.size() >= 2 && name[1] == ':' &&
+                       ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+    return backslashOnly || drive;
 }
 
 std::string decodeText(std::string_view stored, std::uint16_t flags, std::uint16_t versionMadeBy) {
@@ -39,7 +44,7 @@ std::string decodeText(std::string_view stored, std::uint16_t flags, std::uint16
 std::string DecodeEntryName(std::string_view stored, std::uint16_t flags,
                             std::uint16_t versionMadeBy) {
     if (unixHost(versionMadeBy)) {
-        if (stored.starts_with(kHere) && backslashOnly(stored.substr(kHere.size())))
+        if (stored.starts_with(kHere) && looksLikeWindows(stored.substr(kHere.size())))
             stored.remove_prefix(kHere.size());
         return std::string(stored);
     }
@@ -56,7 +61,7 @@ StoredName EncodeEntryName(std::string_view name, std::uint16_t versionMadeBy) {
             oem = fromUtf8(name, CodePage::Cp852);
         stored = oem ? StoredName{std::move(*oem), false} : StoredName{std::string(name), true};
     }
-    if (unixHost(versionMadeBy) && backslashOnly(name))
+    if (unixHost(versionMadeBy) && looksLikeWindows(name))
         stored.bytes.insert(0, kHere);
     return stored;
 }

@@ -12,8 +12,8 @@ namespace kd {
 // headers):
 // - UTF-8 when the flags carry the UTF-8 bit;
 // - made on Unix: the bytes as they are, whatever their encoding (as unzip takes
-//   them on Linux), "\" part of the name, and the "./" EncodeEntryName put in front
-//   of a name with "\" taken off again;
+//   them on Linux), "\" and a leading "c:" part of the name, and the "./"
+//   EncodeEntryName puts in front of such names taken off again;
 // - made on MS-DOS: CP852; on any other host: UTF-8 when valid, else Windows-1250;
 // - on every host but Unix "\" separates directories as "/" does.
 std::string DecodeEntryName(std::string_view stored, std::uint16_t flags,
@@ -27,9 +27,10 @@ struct StoredName {
 // Encodes a held name for storing: ASCII as it is; bytes that are not valid UTF-8 (a
 // Linux name in a legacy encoding) as they are, without the flag, for an entry made
 // on Unix; CP852 when every character has a CP852 byte and the host is MS-DOS; else
-// UTF-8 with the flag. A name made on Unix holding "\" but no "/" gets "./" in
-// front: readers that take "\" for a separator in a name without "/" (libarchive)
-// then keep it whole, and every reader drops the "./".
+// UTF-8 with the flag. A name made on Unix that holds "\" but no "/", or begins like
+// a drive ("c:/x", a directory "c:" as Wine makes them), gets "./" in front: readers
+// that guess at Windows names (libarchive splits the first at its "\" and drops the
+// "c:") then keep it whole, and every reader drops the "./".
 StoredName EncodeEntryName(std::string_view name, std::uint16_t versionMadeBy);
 
 // Where the file name begins in a held name: behind its last "/". Neither "\" nor

@@ -64,6 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Unix, backslash", "back\\slash", 0, kUnix, "back\\slash"},
         DecodeCase{"Unix, backslash in a directory", "d\\ir/f", 0, kUnix, "d\\ir/f"},
         DecodeCase{"Unix, ./ before a backslash name", "./..\\esc.txt", 0, kUnix, "..\\esc.txt"},
+        DecodeCase{"Unix, ./ before a drive-like name", "./c:/x", 0, kUnix, "c:/x"},
         DecodeCase{"Unix, ./ of another tool", "./plain.txt", 0, kUnix, "./plain.txt"},
         DecodeCase{"Unix, UTF-8 flag", "\xC5\xBE\\x", kFlagUtf8Name, kUnix, "\xC5\xBE\\x"},
         DecodeCase{"DOS, backslashes", "dir\\sub\\f.txt", 0, kDos, "dir/sub/f.txt"},
@@ -77,16 +78,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StoredName, LinuxNamesAreStoredAsTheirBytesAndComeBackTheSame) {
     const std::vector<std::string> names = {"a\xE9.txt",   "a\xC3\xA9.txt", "back\\slash",
-                                            "..\\esc.txt", "d\\ir/f\\g",    "plain/x.txt"};
+                                            "..\\esc.txt", "d\\ir/f\\g",    "plain/x.txt",
+                                            "c:/x"};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         const StoredName stored = EncodeEntryName(name, kUnix);
         EXPECT_EQ(stored.utf8, name == "a\xC3\xA9.txt"); // only valid non-ASCII text
         EXPECT_EQ(DecodeEntryName(stored.bytes, stored.utf8 ? kFlagUtf8Name : 0, kUnix), name);
     }
-    // A "\" without "/" would be split by readers that guess (libarchive): "./" keeps it.
+    // Readers that guess (libarchive) would split a "\" without "/" and drop a leading
+    // "c:": "./" keeps both.
     EXPECT_EQ(EncodeEntryName("back\\slash", kUnix).bytes, "./back\\slash");
+    EXPECT_EQ(EncodeEntryName("c:/x", kUnix).bytes, "./c:/x");
     EXPECT_EQ(EncodeEntryName("d\\ir/f", kUnix).bytes, "d\\ir/f");
+    EXPECT_EQ(EncodeEntryName("c:/x", kDos).bytes, "c:/x");
 }
 
 TEST(StoredName, OnlySlashesSplitAHeldName) {

@@ -10,7 +10,8 @@ using namespace kd;
 namespace {
 
 // Names a Linux tree may hold: bytes of a legacy encoding beside the same name in
-// UTF-8 (61 E9 2E 74 78 74 and "aé.txt"), and "\" in file and directory names.
+// UTF-8 (61 E9 2E 74 78 74 and "aé.txt"), "\" in file and directory names, and a
+// directory named like a drive.
 void makeLinuxNamesTree(const test::TempDir& t, const std::string& root) {
     t.write(root + "a\xE9.txt", "latin-2 or latin-1 name");
     t.write(root + "a\xC3\xA9.txt", "UTF-8 name");
@@ -19,6 +20,7 @@ void makeLinuxNamesTree(const test::TempDir& t, const std::string& root) {
     t.write(root + "d\\ir/f", "in a backslash directory");
     t.write(root + "sub/x\\y", "backslash below a directory");
     t.write(root + "sub/\xE9\\\xE8/w.txt", "legacy bytes in directories");
+    t.write(root + "c:/drive.txt", "no drive on Linux"); // as in Wine's dosdevices
 }
 
 // 0 when both trees are alike (names, contents, types).
@@ -44,7 +46,7 @@ TEST(ZipWriterLinuxNames, ComeBackByteForByteThroughUnzipBsdtarAndUs) {
     bench.zip.SetRelativePaths(true);
     bench.zip.SetRecurse(true);
     bench.zip.SetAddDirEntriesOnRecurse(true);
-    ASSERT_EQ(bench.add({"*.*"}), 10); // 7 files, 3 directories
+    ASSERT_EQ(bench.add({"*.*"}), 12); // 8 files, 4 directories
     test::expectToolsAccept(bench.archive);
 
     for (const std::string tool : {"unzip -q", "bsdtar -xf"}) {
