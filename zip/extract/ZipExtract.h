@@ -89,6 +89,10 @@ private:
     // Both take the time of the entry's local header into entry.
     void extractDirectoryEntry(int index, TZipHeaderInfo& entry);
     void extractFile(int index, TZipHeaderInfo& entry);
+    // Fires OnStartUnZip for the entry going to path and opens the target it settles
+    // on (proposed: the entry's own place below the destination); nullopt when the
+    // handler skips the entry or the target cannot be used (reported).
+    std::optional<ExtractTarget> startTarget(int index, const ExtractPath& path, bool& proposed);
     // The target the events settled on; nullopt (reported) when it cannot be used.
     std::optional<ExtractTarget> openTarget(int index, const ExtractPath& path,
                                             const std::string& proposed, const std::string& fName);

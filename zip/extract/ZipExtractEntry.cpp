@@ -149,17 +149,11 @@ void ZipExtractor::extractFile(int index, TZipHeaderInfo& entry) {
     const LocalHeader local = located ? *located : locateData(entry);
     const DataStart& data = local.data;
     entry.TakeLocalTime(local.modified);
-    const std::string proposed = path->JoinedTo(destShown_);
-    std::string fName = proposed;
-    bool skipIt = false;
-    if (zip_.OnStartUnZip)
-        zip_.OnStartUnZip(zip_, index, fName, skipIt);
-    if (skipIt)
-        return;
-    auto target = openTarget(index, *path, proposed, fName);
+    bool proposed = false;
+    auto target = startTarget(index, *path, proposed);
     if (!target)
         return;
-    if (fName == proposed)
+    if (proposed)
         warmAhead(*target, *path);
     std::vector<std::string> passwords{std::string()};
     if (entry.IsEncrypted()) {
@@ -174,7 +168,7 @@ void ZipExtractor::extractFile(int index, TZipHeaderInfo& entry) {
     // A file decoded ahead goes in at once where no file has its name, as it would
     // after a look that found none: a link never replaces a file, so where one has
     // the name nothing changes, and the target is looked at and decided on as ever.
-    if (job && fName == proposed) {
+    if (job && proposed) {
         sweepOnce(*target);
         const JobEnd end = finishJob(index, entry, *job, *target, true, existing, true);
         if (end == JobEnd::Done)
@@ -185,7 +179,7 @@ void ZipExtractor::extractFile(int index, TZipHeaderInfo& entry) {
     if (!mayWrite(index, entry, target, existing))
         return;
     sweepOnce(*target);
-    if (job && finishJob(index, entry, *job, *target, fName == proposed, existing) == JobEnd::Done)
+    if (job && finishJob(index, entry, *job, *target, proposed, existing) == JobEnd::Done)
         return;
     std::optional<ExtractTempFile> temp;
     try {
@@ -220,6 +214,19 @@ void ZipExtractor::finishDecoded(int index, const TZipHeaderInfo& entry,
         return;
     }
     reportPlaced(index, target, place(*temp, entry, existing, placeSettings()));
+}
+
+std::optional<ExtractTarget> ZipExtractor::startTarget(int index, const ExtractPath& path,
+                                                       bool& proposed) {
+    const std::string own = path.JoinedTo(destShown_);
+    std::string fName = own;
+    bool skipIt = false;
+    if (zip_.OnStartUnZip)
+        zip_.OnStartUnZip(zip_, index, fName, skipIt);
+    if (skipIt)
+        return std::nullopt;
+    proposed = fName == own;
+    return openTarget(index, path, own, fName);
 }
 
 std::optional<ExtractTarget> ZipExtractor::openTarget(int index, const ExtractPath& path,

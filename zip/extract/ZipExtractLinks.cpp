@@ -178,14 +178,8 @@ void ZipExtractor::makeLink(const PendingLink& link) {
     zip_.extractedStamp_.reset();
     zip_.scratchEntry_ = link.entry;
     const TZipHeaderInfo& entry = zip_.scratchEntry_;
-    const std::string proposed = link.path.JoinedTo(destShown_);
-    std::string fName = proposed;
-    bool skipIt = false;
-    if (zip_.OnStartUnZip)
-        zip_.OnStartUnZip(zip_, index, fName, skipIt);
-    if (skipIt)
-        return;
-    auto target = openTarget(index, link.path, proposed, fName);
+    bool proposed = false;
+    auto target = startTarget(index, link.path, proposed);
     if (!target)
         return;
     // What stands at the target is judged as for a file, and a link there is
