@@ -85,7 +85,9 @@ bool InstanceGuard::open() {
     if (!fd) {
         const int error = errno;
         const bool link = error == ELOOP && ::lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-        problem_ = link ? Problem::Link : error == EISDIR ? Problem::NotAFile : Problem::SystemRefused;
+        problem_ = link              ? Problem::Link
+                   : error == EISDIR ? Problem::NotAFile
+                                     : Problem::SystemRefused;
         problemError_ = error;
         return false;
     }

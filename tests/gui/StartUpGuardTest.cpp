@@ -4,9 +4,9 @@
 #include "support/TempDir.h"
 
 #include <csignal>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -164,8 +164,8 @@ TEST_F(StartUpGuardTest, AUserWithoutAHomeWhoseLockNameIsTakenDoesNotRun) {
         int status = 0;
         ::waitpid(child, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << " " << said;
-        EXPECT_NE(said.find("Kordyne nebyl spuštěn: zámek proti souběžnému spuštění \"" +
-                            planted + "\" nelze použít"),
+        EXPECT_NE(said.find("Kordyne nebyl spuštěn: zámek proti souběžnému spuštění \"" + planted +
+                            "\" nelze použít"),
                   std::string::npos)
             << said;
     }

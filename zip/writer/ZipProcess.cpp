@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <thread>
-#include <utility>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/TempFileBeside.h"
 #include "platform/Trim.h"

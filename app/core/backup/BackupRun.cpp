@@ -292,10 +292,9 @@ void BackupRun::runSteps(TObjektZal& profile) {
     // run then stored nothing all the same.
     const bool stored = zipMasksMakingRoom(profile, masks, archives, rotation);
     if (!stored || (sourceMissing && outcome_.fileCount == 0))
-        return storeNothing(profile,
-                            sourceMissing ? sourceGoneLines(sourceDir, wiped_)
-                                          : emptyRunLines(profile),
-                            sourceMissing);
+        return storeNothing(
+            profile, sourceMissing ? sourceGoneLines(sourceDir, wiped_) : emptyRunLines(profile),
+            sourceMissing);
 
     // A set of several parts goes by its last part, which holds the directory.
     outcome_.archive = writer_.ZipName();
@@ -498,7 +497,8 @@ bool BackupRun::checkTarget(const std::string& targetDir) {
 
 bool BackupRun::checkWipe(const std::string& targetDir, const std::string& sourceDir,
                           std::string& root) {
-    switch (CheckRemovableDisk(services_.volumes, targetDir, {programDirectory_, sourceDir}, root)) {
+    switch (
+        CheckRemovableDisk(services_.volumes, targetDir, {programDirectory_, sourceDir}, root)) {
     case WipeResult::NotRemovable:
         if (!settings_.NoQuestions)
             error(text(run_msg::NotRemovable));

@@ -86,16 +86,16 @@ public:
     // What the last run did.
     struct Outcome {
         bool succeeded = false;
-        std::uint64_t fileCount = 0;          // files stored
-        std::uint64_t leftOut = 0;            // files and directories left out, each logged
-        std::uint64_t archiveFaults = 0;      // archive entries damaged or under another
-                                              // password, each logged
-        bool storedNothing = false;                    // no archive written
+        std::uint64_t fileCount = 0;     // files stored
+        std::uint64_t leftOut = 0;       // files and directories left out, each logged
+        std::uint64_t archiveFaults = 0; // archive entries damaged or under another
+                                         // password, each logged
+        bool storedNothing = false;      // no archive written
         std::vector<std::string> nothingStoredBecause; // why, as the logs and the box say
-        std::string archive;                  // the archive written (or meant to be): its last
-                                              // part for a set of parts, the program once built
-        std::string failure;                  // why it failed; empty after success
-        std::vector<std::string> warnings;    // steps left undone by a successful run
+        std::string archive;               // the archive written (or meant to be): its last
+                                           // part for a set of parts, the program once built
+        std::string failure;               // why it failed; empty after success
+        std::vector<std::string> warnings; // steps left undone by a successful run
 
         RunResult result() const {
             if (!succeeded)

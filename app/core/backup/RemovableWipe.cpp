@@ -79,5 +79,4 @@ void WipeMedium(const std::string& mediumRoot) {
     deleteFilesBelow(mediumRoot, root.st_dev);
 }
 
-
 } // namespace kd

@@ -136,12 +136,9 @@ int VersionRotation::expectedNumber() const {
 }
 
 int VersionRotation::oldestToDrop() const {
-    const std::vector<int> present = presentVersions();
-    const bool newOnePresent = !present.empty() && present.back() == newNumber_;
-    const std::size_t after = present.size() + (newOnePresent ? 0 : 1);
-    return static_cast<int>(after) > kept_ && !present.empty() && present.front() != newNumber_
-               ? present.front()
-               : 0;
+    std::vector<int> present = presentVersions();
+    std::erase(present, newNumber_); // the new archive, once it is in place
+    return static_cast<int>(present.size()) + 1 > kept_ && !present.empty() ? present.front() : 0;
 }
 
 int VersionRotation::finish() {

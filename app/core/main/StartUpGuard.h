@@ -20,7 +20,7 @@ public:
     StartUpGuard& operator=(const StartUpGuard&) = delete;
 
     enum class Outcome {
-        Run,          // the only copy, or it has waited for the running one to end
+        Run,           // the only copy, or it has waited for the running one to end
         OtherCopyRuns, // it must end at once
         // The lock cannot be trusted (another user may hold it through its file): the
         // copy ends rather than run unguarded, saying so (lockUnusableText).

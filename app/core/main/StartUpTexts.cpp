@@ -27,9 +27,8 @@ std::string lockProblemText(const InstanceGuard& guard, const std::string& langu
                                         "je to symbolický odkaz"};
     static constexpr Translations kNotAFile{"není to obyčejný soubor", "it is not a regular file",
                                             "nie je to obyčajný súbor"};
-    static constexpr Translations kOtherOwner{"patří jinému uživateli",
-                                              "it belongs to another user",
-                                              "patrí inému používateľovi"};
+    static constexpr Translations kOtherOwner{
+        "patří jinému uživateli", "it belongs to another user", "patrí inému používateľovi"};
     switch (guard.problem()) {
     case InstanceGuard::Problem::Link:
         return kLink.in(language);

@@ -25,8 +25,7 @@ bool nameWithNumber(std::string_view a, std::string_view b);
 // that share the target directory with a profile of this name and target and whose
 // name is this one with digits after it, or this one is theirs with digits.
 std::vector<std::string> numberedNameClashes(const ProfileList& list, int exceptRow,
-                                             const std::string& name,
-                                             const std::string& targetDir);
+                                             const std::string& name, const std::string& targetDir);
 
 // The editor's warning that the profile name and the other profile's name clash so,
 // in the language "CZ", "EN" or "SK" (others give Czech).

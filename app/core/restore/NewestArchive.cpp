@@ -141,8 +141,7 @@ std::optional<NewestArchive> findNewestArchive(const TObjektZal& profile,
     }
     // Without versions kept, numbered names are left from another setting of the
     // profile, not from its last run.
-    if (auto found =
-            mostRecentArchive(directory, profile.Name, archives, profile.VersionsKept > 0))
+    if (auto found = mostRecentArchive(directory, profile.Name, archives, profile.VersionsKept > 0))
         return found->archive;
     return std::nullopt;
 }

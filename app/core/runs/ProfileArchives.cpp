@@ -153,7 +153,8 @@ void ProfileArchives::recoverSetAside() const {
     std::vector<DirEntry> copies;
     struct stat info {};
     for (DirEntry& entry : listDirectory(targetDir_ + "/").entries)
-        if (entry.name.size() == prefix.size() + kSetAsideSuffix && entry.name.starts_with(prefix) &&
+        if (entry.name.size() == prefix.size() + kSetAsideSuffix &&
+            entry.name.starts_with(prefix) &&
             ::lstat((targetDir_ + "/" + entry.name).c_str(), &info) == 0 && S_ISREG(info.st_mode))
             copies.push_back(std::move(entry));
     if (copies.empty())

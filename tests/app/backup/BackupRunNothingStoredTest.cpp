@@ -43,9 +43,8 @@ TEST_F(BackupRunNothingStoredTest, AnUnchangedIncrementalRunWritesTheStamp) {
     EXPECT_EQ(result(), RunResult::Incomplete);
     EXPECT_NEAR(stamp(), clock.nowLocal(), 1.0 / 86400);
     EXPECT_FALSE(std::filesystem::exists(archive("P2.zip")));
-    EXPECT_TRUE(inBothLogs("Od minulé zálohy (" +
-                           formatShortDate(clock.nowLocal() - 2.0 / 24) + " " +
-                           formatTime(clock.nowLocal() - 2.0 / 24) +
+    EXPECT_TRUE(inBothLogs("Od minulé zálohy (" + formatShortDate(clock.nowLocal() - 2.0 / 24) +
+                           " " + formatTime(clock.nowLocal() - 2.0 / 24) +
                            ") se žádný soubor nezměnil; dosavadní zálohy zůstávají beze změny."))
         << protocol();
 }
@@ -73,8 +72,8 @@ TEST_F(BackupRunNothingStoredTest, AnArchiveUpdatedInPlaceIsUntouchedWhenNothing
     profile.Masks = "*.xls";
     EXPECT_EQ(result(), RunResult::Incomplete);
     EXPECT_EQ(snapshot(archive()), before);
-    EXPECT_TRUE(inBothLogs(
-        "Ve zdroji nebylo nic k zálohování; dosavadní zálohy zůstávají beze změny."));
+    EXPECT_TRUE(
+        inBothLogs("Ve zdroji nebylo nic k zálohování; dosavadní zálohy zůstávají beze změny."));
     EXPECT_EQ(entries(archive()), (std::vector<std::string>{"a.txt", "b.doc"}));
 }
 

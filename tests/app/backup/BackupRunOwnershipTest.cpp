@@ -47,8 +47,8 @@ TEST_F(BackupRunOwnershipTest, RotationSkipsTheNumberAnotherProfileOwns) {
     for (int run = 0; run < 3; ++run)
         ASSERT_EQ(backup.RunBackup(profile, 0), RunResult::Complete) << run;
     // Data keeps its three versions on the numbers around Data3's.
-    EXPECT_EQ(targetFiles(), (std::vector<std::string>{"Data1.zip", "Data2.zip", "Data3.zip",
-                                                       "Data4.zip"}));
+    EXPECT_EQ(targetFiles(),
+              (std::vector<std::string>{"Data1.zip", "Data2.zip", "Data3.zip", "Data4.zip"}));
     EXPECT_EQ(readWholeFile(archive("Data3.zip")), data3Bytes);
     EXPECT_EQ(entries(archive("Data3.zip")), (std::vector<std::string>{"only-in-data3.txt"}));
     EXPECT_EQ(entries(archive("Data4.zip")), (std::vector<std::string>{"a.txt"}));

@@ -287,8 +287,7 @@ TEST_F(MainEditorTest, NameThatIsAnotherWithDigitsInTheSameTargetIsWarnedOfAndSa
         values = session.NewProfileDefaults();
         values.name = name;
         values.targetDir = dir.file("zalohy") + "/"; // the same, spelled otherwise
-        ASSERT_EQ(session.SaveProfileEditor(values).outcome,
-                  ProfileEditSession::SaveOutcome::Saved)
+        ASSERT_EQ(session.SaveProfileEditor(values).outcome, ProfileEditSession::SaveOutcome::Saved)
             << name;
     }
     ASSERT_EQ(ui.shown.size(), 1u); // only for "Mzdy3"

@@ -17,10 +17,9 @@ TEST(ProfileArchives, KnowsTheProfilesArchivesByTheirExactNames) {
     for (const char* name : {"P.zip", "P1.zip", "P12.exe", "P3.zfc", "P1.001", "P.002",
                              "P_2024_3_7_10_0_5.zip", ".P1.zip.Ab12Cd", ".P.zip.xY3z9Q"})
         EXPECT_TRUE(archives.isArchiveName(name)) << name;
-    for (const char* name :
-         {"P1.zip.txt", "p1.zip", "PX.zip", "P1a.zip", "P1.0001", "P1.01", "P_2024_3.zip",
-          "P_2024_3_7_10_0_5.exe", "Q1.zip", ".P1.zip.abc", "P1.ZIP", "P", "P1", "P01.zip",
-          "P0.zip"})
+    for (const char* name : {"P1.zip.txt", "p1.zip", "PX.zip", "P1a.zip", "P1.0001", "P1.01",
+                             "P_2024_3.zip", "P_2024_3_7_10_0_5.exe", "Q1.zip", ".P1.zip.abc",
+                             "P1.ZIP", "P", "P1", "P01.zip", "P0.zip"})
         EXPECT_FALSE(archives.isArchiveName(name)) << name;
     EXPECT_FALSE(ProfileArchives("/t", "").isArchiveName(".zip"));
 }

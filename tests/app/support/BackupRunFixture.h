@@ -149,9 +149,9 @@ protected:
     ProgramSettings settings;
     TZipWriter writer{ui, volumes, attributes};
     std::string stub = kBuiltStub; // the self-extractor step's, changeable per test
-    ProfileList profiles; // the other profiles of the list
-    BackupRun backup{{ui, clock, view, volumes, network, &profiles}, settings, program, writer,
-                     hooks()};
+    ProfileList profiles;          // the other profiles of the list
+    BackupRun backup{
+        {ui, clock, view, volumes, network, &profiles}, settings, program, writer, hooks()};
     TObjektZal profile;
 };
 

@@ -178,7 +178,8 @@ TEST(ZipWriterLeftOut, AnEmptyRunCanLeaveTheArchiveUnwritten) {
                                          before - std::chrono::hours(1)); // seen if rewritten
         EXPECT_EQ(r.add(), 0);
         EXPECT_TRUE(r.bench.zip.EmptyArchiveSkipped());
-        EXPECT_EQ(std::filesystem::last_write_time(r.bench.archive), before - std::chrono::hours(1));
+        EXPECT_EQ(std::filesystem::last_write_time(r.bench.archive),
+                  before - std::chrono::hours(1));
         EXPECT_EQ(readWholeFile(r.bench.archive), bytes);
     };
     r.t.write("tree/b.txt", "b");
