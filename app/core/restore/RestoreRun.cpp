@@ -159,7 +159,7 @@ RunResult RestoreRun::RestoreBackup(int row) {
 }
 
 RunResult RestoreRun::restoreProfile(const TObjektZal& profile, const OpenedArchive& opened) {
-    const int files = extractLogged(opened.profileName, [&] {
+    const int files = extractLogged(opened.profileName, ClosingBox::UnlessNoQuestions, [&] {
         // Read here, so that an archive that cannot be read is named in the log too.
         readArchive(profile, opened.archive);
         // A file changed since the backup stays: the user's newer work is never lost.
@@ -214,12 +214,12 @@ int RestoreRun::ExtractFromContents(const ExtractOptions& options,
     services_.ui.setBusyCursor(true);
     const AtExit cursor([this] { services_.ui.setBusyCursor(false); });
     return extractLogged(
-        openedProfile_, [&] { return extractChosenEntries(engine_, options, selectedRows); },
-        false);
+        openedProfile_, ClosingBox::Always,
+        [&] { return extractChosenEntries(engine_, options, selectedRows); }, false);
 }
 
-int RestoreRun::extractLogged(const std::string& profileName, const std::function<int()>& extract,
-                              bool wholeArchive) {
+int RestoreRun::extractLogged(const std::string& profileName, ClosingBox box,
+                              const std::function<int()>& extract, bool wholeArchive) {
     outcome_ = {};
     RunLogs& logs = runState_.logs;
     runState_.DetailedInfo = services_.settings.DetailedInfo;
@@ -254,7 +254,18 @@ int RestoreRun::extractLogged(const std::string& profileName, const std::functio
         }
         if (cancelled)
             throw SilentAbort(line);
-        throw;
+        if (box != ClosingBox::Always)
+            throw;
+        // What came out before the error, and the error as the reason for the rest.
+        ArchiveNotes notes = archiveNotes(language, engine_);
+        notes.lines.push_back(line);
+        notes.damaged = true;
+        const int files = static_cast<int>(runState_.FilesExtracted);
+        const std::vector<TExtractFailure> failures = notExtracted();
+        outcome_ = {files, static_cast<int>(failures.size()), static_cast<int>(runState_.FilesKept),
+                    false, true};
+        reportOutcome(files, failures, notes, box);
+        return files;
     }
     ArchiveNotes notes = archiveNotes(language, engine_);
     const std::vector<TExtractFailure> failures = notExtracted();
@@ -275,7 +286,7 @@ int RestoreRun::extractLogged(const std::string& profileName, const std::functio
     logs.toProfileLog(restore_log::countsLine(language, files, static_cast<std::size_t>(failed)));
     logs.ProfileLogFile.flush(); // a log that cannot take its lines fails the run
     outcome_ = {entries, failed, kept, true, notes.damaged};
-    reportOutcome(files, failures, notes);
+    reportOutcome(files, failures, notes, box);
     return files;
 }
 
@@ -286,8 +297,8 @@ std::vector<TExtractFailure> RestoreRun::notExtracted() const {
 }
 
 void RestoreRun::reportOutcome(int extracted, const std::vector<TExtractFailure>& failures,
-                               const ArchiveNotes& notes) {
-    if (services_.settings.NoQuestions)
+                               const ArchiveNotes& notes, ClosingBox box) {
+    if (services_.settings.NoQuestions && box != ClosingBox::Always)
         return; // the counts are in the log
     const int kept = static_cast<int>(runState_.FilesKept);
     const std::string text =

@@ -80,11 +80,19 @@ public:
 
     // Extracts from the archive the contents page shows, with the extraction dialog's
     // options; the rows are the contents list's selected rows. Writes the profile's log
-    // and ends with the closing box, as a restore does. Gives the number of files
-    // extracted.
+    // and ends with the closing box, as a restore does, but always: the user asked
+    // for it by a click, also when no questions are asked, and an error that ended it
+    // is told in that box (with what was extracted before) rather than thrown; only a
+    // cancel is. Gives the number of files extracted.
     int ExtractFromContents(const ExtractOptions& options, const std::vector<int>& selectedRows);
 
 private:
+    // When the closing box of an extraction shows.
+    enum class ClosingBox {
+        UnlessNoQuestions, // a restore: without questions the log alone says how it went
+        Always,            // the contents page: errors end in the box too
+    };
+
     // The newest archive of the row's profile, with the engine's destination set;
     // the box "Záloha neexistuje" and nullopt when there is none.
     std::optional<OpenedArchive> findProfileArchive(int row);
@@ -102,15 +110,15 @@ private:
     // closing box. With wholeArchive every entry of the directory is accounted for: an
     // entry neither extracted, kept nor named counts as failed. Gives the number of
     // files extracted. An error is logged and goes on to the caller (a cancel as
-    // kd::SilentAbort with the program's own text).
-    int extractLogged(const std::string& profileName, const std::function<int()>& extract,
-                      bool wholeArchive);
+    // kd::SilentAbort with the program's own text), unless the box shows Always.
+    int extractLogged(const std::string& profileName, ClosingBox box,
+                      const std::function<int()>& extract, bool wholeArchive);
     // The entries the last extraction could not extract or left alone (the profile's
     // own archives, files the extraction had already written).
     std::vector<TExtractFailure> notExtracted() const;
     // Shows how the extraction ended: what was extracted, failed and kept.
     void reportOutcome(int extracted, const std::vector<TExtractFailure>& failures,
-                       const ArchiveNotes& notes);
+                       const ArchiveNotes& notes, ClosingBox box);
     // Runs the work; a cancel of the engine's goes on as kd::SilentAbort with the
     // program's own text.
     template <class Work> void cancelInOwnWords(Work&& work);

@@ -140,6 +140,46 @@ TEST_F(RestoreExtractTest, NothingChosenIsReported) {
     EXPECT_EQ(ui.shown[0].caption, "Upozornění");
 }
 
+// The user asked for it by a click: the box says what came out also without questions,
+// and an error that ended the extraction is told in it, with what came out before.
+TEST_F(RestoreExtractTest, AnExtractionAlwaysEndsWithTheBoxThatSaysWhatCameOut) {
+    state.settings.NoQuestions = true;
+    EXPECT_EQ(restore.ExtractFromContents(options, {}), 4);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_THAT(ui.shown[0].text,
+                ::testing::StartsWith("Obnova je dokončena.\nObnoveno souborů: 4\n"));
+
+    dir.write("plain", "");
+    options.destDir = dir.file("plain/out");
+    int files = -1;
+    EXPECT_NO_THROW(files = restore.ExtractFromContents(options, {}));
+    EXPECT_EQ(files, 0);
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[1].caption, "Upozornění");
+    EXPECT_THAT(ui.shown[1].text, ::testing::StartsWith("Ze zálohy nebyl obnoven žádný soubor.\n"));
+    EXPECT_THAT(ui.shown[1].text, ::testing::HasSubstr("\nObnova nebyla dokončena: "));
+    EXPECT_THAT(ui.shown[1].text, ::testing::HasSubstr(": není to adresář"));
+    EXPECT_FALSE(restore.LastOutcome().completed);
+}
+
+// A wrong password leaves every file out: the box names each with the reason.
+TEST_F(RestoreFixture, AWrongPasswordOnTheContentsPageEndsInTheBox) {
+    backUp("-P heslo");
+    addProfile();
+    create();
+    state.settings.NoQuestions = true;
+    ASSERT_TRUE(restore.OpenProfileArchive(0));
+    ExtractOptions options = extractOptionsFromReader(engine, false);
+    options.destDir = dir.file("out");
+    options.password = "spatne";
+    EXPECT_EQ(restore.ExtractFromContents(options, {}), 0);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_THAT(ui.shown[0].text, ::testing::StartsWith("Ze zálohy nebyl obnoven žádný soubor.\n"
+                                                        "Obnoveno souborů: 0\n"
+                                                        "Nepodařilo se obnovit: 4\n"));
+    EXPECT_THAT(ui.shown[0].text, ::testing::HasSubstr("readme.txt: Chybné heslo"));
+}
+
 // Each overwrite item against a file older and one newer than the archive's entry
 // (the entries are two hours old).
 struct OverwriteCase {
