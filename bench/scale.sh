@@ -235,7 +235,7 @@ update_in_place() {
     rm -f "$work/upd/upd.zip" "$work/refu.zip"
     kordyne a upd
     (cd "$dir" && zip -r -6 -q "$work/refu.zip" .)
-    changed=$(find "$dir" -type f -size +1k | sort | head -n 1)
+    changed=$(find "$dir" -type f -size +1k | sort | sed -n 1p)
     for round in 1 2 3 4 5; do
         echo "changed in round $round" >>"$changed"
         t_upd=$(best "$(timed kordyne a upd)" "$t_upd")
