@@ -67,12 +67,13 @@ mkdir -p "$prog" "$work/ours" "$work/rest" "$work/xdg"
 chmod 700 "$work/xdg"
 cp "$build/app/kordyne" "$prog/$exe_name"
 printf 'ZALOHA=BEZDOT\r\nINFO_ZIP=ANO\r\nLEVEL=6\r\nFULLPATH=NE\r\n' >"$prog/Nastaven.txt"
-# profile FILE SOURCE TARGET [KIND]: KIND 0 takes every file (the default), 2 the
-# files changed since the last run.
+# profile FILE SOURCE TARGET [KIND [NEW]]: KIND 0 takes every file (the default), 2 the
+# files changed since the last run; NEW "Ano" writes a new archive each run (the
+# default), "Ne" updates the archive in place.
 profile() {
     {
         printf '%s\r\n' "benchmark" "$2/" "$3/" "*" 0 0 NE 0 0 Ne Ano 3 "0:00:00" Ne ""
-        printf '%s\r\n' Ne "" "${4:-0}" 0 Ne Ne Ne "" Ano "" "" ""
+        printf '%s\r\n' Ne "" "${4:-0}" 0 Ne Ne Ne "" "${5:-Ano}" "" "" ""
     } >"$prog/$1.lus"
 }
 
@@ -231,7 +232,7 @@ update_in_place() {
     local name=$1 dir=$2 t_upd=1e9 t_zipu=1e9 changed
     update_dir=$2
     mkdir -p "$work/upd"
-    profile upd "$dir" "$work/upd"
+    profile upd "$dir" "$work/upd" 0 Ne
     rm -f "$work/upd/upd.zip" "$work/refu.zip"
     kordyne a upd
     (cd "$dir" && zip -r -6 -q "$work/refu.zip" .)
