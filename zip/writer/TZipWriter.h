@@ -40,16 +40,31 @@ class ShownModified;
 // so a failed or cancelled run leaves the old archive as it was; source files are
 // disposed of and archive attributes reset only after that rename.
 //
-// Limits of the format without ZIP64 are refused with EZipTooLarge: a file of 4 GiB
-// or more, an archive passing 4 GiB, more than 65535 entries.
+// Limits of the format without ZIP64 are refused with EZipTooLarge: an archive
+// passing 4 GiB, more than 65535 entries (a file too large is left out, below).
 //
 // Every file or directory a run means to store and cannot is reported through
 // OnSkippingFile, with SkipDetail() giving the system's reason while it runs, and
 // left out: a file that cannot be opened (srOpenFailed; Retry tries again), one that
 // keeps changing while it is read, after three reads (srFileChanged; Retry reads it
 // again), a directory the search cannot list (srUnreadableDir), a FIFO, socket or
-// device (srSpecialFile) and a path longer than the system accepts (srPathTooLong).
-// A file that vanished before it was opened is left out without a word.
+// device (srSpecialFile), a path longer than the system accepts (srPathTooLong), a
+// file whose read fails (srReadFailed, a disk error; Retry reads it again) and one
+// larger than kMaxZipSize (srTooLarge). SkipKeepsEarlierCopy() tells while it runs
+// that the archive keeps the file's earlier entry. A file that vanished before it was
+// opened is left out without a word.
+//
+// Every entry an update copies from the old archive is checked first, on worker
+// threads ahead of the copy (OldEntryCheck): its local header against the directory,
+// its data ending where the next record starts, and its data inflated (decrypted with
+// the run's password) against its size and CRC. A damaged entry whose file the run
+// has is stored afresh from it, whatever OnStartZip would say; one without goes in as
+// it was when only its data is damaged, and otherwise fails the run with EBadZipFile
+// naming the archive and the entry (the old archive stays). OnOldEntryFault reports
+// each. When the entries the run would keep were made with another password than the
+// run's (or with one where the run has none, or the other way round), every file is
+// stored afresh, unasked, under the run's (PasswordChanged()); entries whose files the
+// run lacks stay under theirs and are reported.
 //
 // OnStartZip is asked about every file of the run, in the order the files go in,
 // before any file is read (a directory entry is asked about in its turn): a file it
@@ -290,6 +305,10 @@ private:
     // Whether an old entry of a run that stores every file afresh is under another
     // password than the run's.
     bool madeWithOtherPassword(const ZipWriterRun& run, const TZipHeaderInfo& entry);
+    // Whether the old entry (in archive) is under another password than the run's, or
+    // encrypted where the run has none, or not where it has one.
+    bool underOtherPassword(const ZipWriterRun& run, Stream& archive,
+                            const TZipHeaderInfo& entry) const;
     // Where the old entry's local header lies in the old archive (its parts joined).
     std::int64_t oldEntryStart(const ZipWriterRun& run, const TZipHeaderInfo& entry,
                                std::int64_t archiveSize) const;

@@ -70,32 +70,30 @@ void TZipWriter::startOldEntryCheck(ZipWriterRun& run) {
                                                    run.Passwords, threads_);
 }
 
+bool TZipWriter::underOtherPassword(const ZipWriterRun& run, Stream& archive,
+                                    const TZipHeaderInfo& entry) const {
+    if (entry.IsEncrypted() == Password().empty())
+        return true;
+    if (!entry.IsEncrypted() || entry.Method == kMethodAes)
+        return false;
+    const auto fits =
+        FitsPassword(archive, entry, oldEntryStart(run, entry, archive.Size()), run.Passwords);
+    return fits && !*fits;
+}
+
 void TZipWriter::decidePassword(ZipWriterRun& run) {
     if (!Password().empty())
         run.Passwords = CipherPasswordCandidates(Password());
     const TSortedZip& directory = *Directory();
-    std::unique_ptr<Stream> archive;
-    std::int64_t size = 0;
-    const auto madeWithAnother = [&](const TZipHeaderInfo& entry) {
-        if (entry.IsEncrypted() == Password().empty())
-            return true;
-        if (!entry.IsEncrypted() || entry.Method == kMethodAes)
-            return false;
-        // Only the encryption headers are read: a stream without a buffer.
-        if (!archive) {
-            archive = run.OldParts ? std::unique_ptr<Stream>(run.OldParts->Another())
-                                   : std::make_unique<FileStream>(ZipName(), FileOpenMode::Read);
-            size = archive->Size();
-        }
-        const auto fits =
-            FitsPassword(*archive, entry, oldEntryStart(run, entry, size), run.Passwords);
-        return fits && !*fits;
-    };
+    // Only the encryption headers are read: a stream without a buffer.
+    const std::unique_ptr<Stream> archive =
+        run.OldParts ? std::unique_ptr<Stream>(run.OldParts->Another())
+                     : std::make_unique<FileStream>(ZipName(), FileOpenMode::Read);
     bool changed = false;
     for (int i = 0; i < directory.Count() && !changed; ++i) {
         const OldEntryDecision& decision = run.OldDecisions[static_cast<std::size_t>(i)];
-        changed =
-            decision.Keep && !isDirectoryItem(decision.Item) && madeWithAnother(*directory.Get(i));
+        changed = decision.Keep && !isDirectoryItem(decision.Item) &&
+                  underOtherPassword(run, *archive, *directory.Get(i));
     }
     passwordChanged_ = changed;
     if (!changed)
@@ -111,14 +109,8 @@ void TZipWriter::decidePassword(ZipWriterRun& run) {
 bool TZipWriter::madeWithOtherPassword(const ZipWriterRun& run, const TZipHeaderInfo& entry) {
     if (!passwordChanged_ || entry.FullName().ends_with('/'))
         return false;
-    if (entry.IsEncrypted() == Password().empty())
-        return true;
-    if (!entry.IsEncrypted() || entry.Method == kMethodAes)
-        return false;
     Stream& archive = run.OldParts ? static_cast<Stream&>(*run.OldParts) : *zipStream_;
-    const auto fits =
-        FitsPassword(archive, entry, oldEntryStart(run, entry, archive.Size()), run.Passwords);
-    return fits && !*fits;
+    return underOtherPassword(run, archive, entry);
 }
 
 [[noreturn]] void TZipWriter::damagedArchive(const TZipHeaderInfo& entry,
