@@ -9,7 +9,8 @@ namespace kd {
 namespace {
 
 bool plainAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c >= 0x20 && c < 0x7F && c != '\\'; });
 }
 
 // "\x" and two hex digits, or "\u" and four.
@@ -38,6 +39,8 @@ std::string PrintableText(std::string_view text) {
             out += "\\r";
         else if (cp == '\t')
             out += "\\t";
+        else if (cp == '\\')
+            out += "\\\\";
         else if (invalid || cp < 0x20 || cp == 0x7F)
             appendEscape(out, 'x', static_cast<unsigned char>(text[start]), 2);
         else if ((cp >= 0x80 && cp < 0xA0) || cp == 0x2028 || cp == 0x2029)

@@ -10,7 +10,8 @@ namespace kd {
 // escapes, so that a name can neither break a log line nor turn into replacement
 // characters: "\n", "\r", "\t" for the usual three, "\xE9" for a byte (an invalid
 // one, or any other C0 control or DEL) and "\u0085" for a C1 control or separator.
-// Everything else, "\" included, stays as it is: the result is meant for reading.
+// "\" itself is written "\\" (as ls -b does), so that every result stands for one
+// text only. Everything else stays as it is.
 std::string PrintableText(std::string_view text);
 
 } // namespace kd

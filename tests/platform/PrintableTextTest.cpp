@@ -4,10 +4,12 @@
 
 using namespace kd;
 
-TEST(PrintableText, EscapesControlsAndInvalidBytesOnly) {
+TEST(PrintableText, EscapesControlsInvalidBytesAndTheEscapeCharacterOnly) {
     EXPECT_EQ(PrintableText("plain/name.txt"), "plain/name.txt");
-    EXPECT_EQ(PrintableText("p\xC5\x99\xC3\xADli\xC5\xA1 \\ \xE2\x82\xAC"),
-              "p\xC5\x99\xC3\xADli\xC5\xA1 \\ \xE2\x82\xAC"); // text and "\" as they are
+    EXPECT_EQ(PrintableText("p\xC5\x99\xC3\xADli\xC5\xA1 \xE2\x82\xAC"),
+              "p\xC5\x99\xC3\xADli\xC5\xA1 \xE2\x82\xAC"); // text as it is
+    // "\" doubled: a name holding "\xE9" is not one holding the byte.
+    EXPECT_EQ(PrintableText("back\\slash \\xE9 \xE9"), "back\\\\slash \\\\xE9 \\xE9");
     EXPECT_EQ(PrintableText("a\nb\rc\td"), "a\\nb\\rc\\td");
     EXPECT_EQ(PrintableText(std::string("\x00\x1B\x7F", 3)), "\\x00\\x1B\\x7F");
     // C1 controls and the Unicode line and paragraph separators.

@@ -129,9 +129,9 @@ bool RunLogs::closeAll() {
 namespace run_log {
 
 std::string padRight(std::string_view value, std::size_t width) {
-    // Escaped before it is measured, as the log will show it.
-    std::string result = PrintableText(value);
-    const std::size_t length = utf8Length(result);
+    // Measured as the log will show it; writeLine escapes it, once.
+    const std::size_t length = utf8Length(PrintableText(value));
+    std::string result(value);
     if (length < width)
         result.append(width - length, ' ');
     return result;

@@ -95,7 +95,8 @@ std::string extractedFileLine(std::string_view name);
 std::string extractedFileLine(std::string_view name, std::string_view verdict);
 // "Adresář :DIR" + the text of messageAfter.
 std::string directoryLine(std::string_view directory, int messageAfter);
-// Pads text, as PrintableText shows it, with blanks on the right to width characters.
+// Pads text with blanks on the right to width characters, as the log shows it
+// (PrintableText).
 std::string padRight(std::string_view text, std::size_t width);
 } // namespace run_log
 

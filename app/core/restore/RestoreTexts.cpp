@@ -116,10 +116,12 @@ std::string extractionReport(std::string_view languageCode, int extracted, int k
         "\n" + restoreText(languageCode, RestoreText::KeptCount) + std::to_string(kept);
     for (const std::string& line : notes.lines)
         text += "\n" + line;
-    for (std::size_t i = 0; i < failures.size() && i < kListedFailures; ++i)
+    for (std::size_t i = 0; i < failures.size() && i < kListedFailures; ++i) {
         // One line each, as in the log, whatever the name holds.
-        text += "\n" + PrintableText(failureName(languageCode, failures[i]) + ": " +
-                                     failureText(languageCode, failures[i]));
+        text += '\n';
+        text += PrintableText(failureName(languageCode, failures[i]) + ": " +
+                              failureText(languageCode, failures[i]));
+    }
     if (failures.size() > kListedFailures)
         text += "\n...";
     return text;

@@ -4,6 +4,7 @@
 #include "platform/Exception.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace kd;
@@ -30,10 +31,10 @@ TEST(RunLogLines, PaddingCountsCharactersNotBytes) {
     EXPECT_EQ(run_log::padRight("žluť", 6), "žluť  ");
 }
 
-TEST(RunLogLines, NamesAreEscapedBeforeTheyArePadded) {
+TEST(RunLogLines, NamesArePaddedAsTheLogShowsThem) {
     // A line break, a legacy byte and a C1 control, each written as an escape.
-    EXPECT_EQ(run_log::padRight("a\nb\xE9\xC2\x85", 16), "a\\nb\\xE9\\u0085  ");
-    EXPECT_EQ(run_log::padRight("back\\slash", 12), "back\\slash  ");
+    EXPECT_EQ(run_log::padRight("a\nb\xE9\xC2\x85", 16), "a\nb\xE9\xC2\x85  ");
+    EXPECT_EQ(run_log::padRight("back\\slash", 12), "back\\slash ");
 }
 
 TEST(RunLogLines, SizesOverFourGigabytesDoNotWrap) {
@@ -74,10 +75,16 @@ TEST(RunLogFile, NoNameCanForgeALine) {
     RunLogFile log;
     log.open(path, false);
     log.writeLine(run_log::fileNotOpenedLine("/x\r\nSoubor \"/y\" zálohován\x1B[2J"));
+    log.writeLine(run_log::extractedFileLine("a\\nb\n", "obnoven"));
     EXPECT_TRUE(log.close());
     const std::string written = readWholeFile(path);
-    EXPECT_EQ(written.find("\r\n"), written.size() - 2) << written;
+    EXPECT_EQ(written.find("\r\n"), written.find('\n') - 1);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 2) << written;
     EXPECT_NE(written.find("/x\\r\\nSoubor \"/y\" zálohován\\x1B[2J"), std::string::npos);
+    // Escaped once, padded as shown: a name holding "\n" differs from one holding a break.
+    EXPECT_NE(written.find("\r\na\\\\nb\\n" + std::string(33 + 7, ' ') + "obnoven\r\n"),
+              std::string::npos)
+        << written;
 }
 
 TEST(RunLogFile, MissingDirectoryAndFullDiskAreErrors) {

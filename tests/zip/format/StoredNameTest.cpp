@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"NTFS, backslash", "a\\b", 0, kNtfs, "a/b"},
         DecodeCase{"NTFS, not UTF-8", "a\xE9", 0, kNtfs, "a\xC3\xA9"},
         DecodeCase{"NTFS, UTF-8 flag", "a\\\xC5\xBE", kFlagUtf8Name, kNtfs, "a/\xC5\xBE"}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& param) { return "Case" + std::to_string(param.index); });
 
 } // namespace
 

@@ -48,8 +48,10 @@ TEST(EntryNameSet, KeepsTheSourceOfTheFirstEntryOfAName) {
     EXPECT_FALSE(names.Insert("x", "/src/b/x"));
     EXPECT_EQ(names.SourceOf("x"), "/src/a/x");
     EXPECT_EQ(names.SourceOf("old.txt"), "");
-    for (int i = 0; i < 100; ++i) // grown, the sources stay with their names
-        names.Insert("f" + std::to_string(i), "/s/" + std::to_string(i));
+    for (int i = 0; i < 100; ++i) { // grown, the sources stay with their names
+        const std::string number = std::to_string(i);
+        names.Insert("f" + number, "/s/" + number);
+    }
     EXPECT_EQ(names.SourceOf("x"), "/src/a/x");
     EXPECT_EQ(names.SourceOf("f42"), "/s/42");
 }
