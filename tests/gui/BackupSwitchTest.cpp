@@ -218,6 +218,9 @@ TEST(BackupSwitch, LinksComeBackAsTheSameTree) {
         ASSERT_EQ(runCommand("cd '" + into + "' && " + tool + " '" + archive + "'"), 0);
         EXPECT_EQ(runCommand(same + "'" + into + "' 2>&1", &output), 0) << tool << output;
     }
+    // Restored again, every link is as old as its copy, whatever it points to.
+    ASSERT_EQ(runBackupSwitch(dir, "Mzdy", "o"), 0);
+    EXPECT_EQ(readWholeFile(dir.file("Mzdy.log")).find("novější"), std::string::npos);
 }
 
 } // namespace

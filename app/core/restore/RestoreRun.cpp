@@ -201,7 +201,8 @@ RunResult RestoreRun::restoreProfile(const TObjektZal& profile, const OpenedArch
 
 void RestoreRun::logKept(const std::string& path, const TZipHeaderInfo& entry) {
     struct stat st {};
-    const bool newer = ::stat(path.c_str(), &st) == 0 && CompareEntryTime(entry, st.st_mtime) < 0;
+    // A link by its own time, as the overwrite rule judged it.
+    const bool newer = ::lstat(path.c_str(), &st) == 0 && CompareEntryTime(entry, st.st_mtime) < 0;
     // A file as old as its entry is the backup's as much as a restored one is.
     if (newer || services_.settings.DetailedInfo)
         runState_.logs.toProfileLog(
