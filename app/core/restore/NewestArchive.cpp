@@ -1,5 +1,7 @@
 #include "app/core/restore/NewestArchive.h"
 
+#include "platform/Paths.h"
+
 #include <cctype>
 #include <filesystem>
 #include <vector>
@@ -64,18 +66,7 @@ bool allDigits(std::string_view text) {
 
 // "_y_m_d_h_m_s": the suffix of a run named with its start.
 bool isRunDateSuffix(std::string_view suffix) {
-    int fields = 0;
-    while (!suffix.empty()) {
-        if (suffix.front() != '_')
-            return false;
-        suffix.remove_prefix(1);
-        const std::size_t end = std::min(suffix.find('_'), suffix.size());
-        if (!allDigits(suffix.substr(0, end)))
-            return false;
-        suffix.remove_prefix(end);
-        ++fields;
-    }
-    return fields == 6;
+    return runDateOfSuffix(suffix).has_value();
 }
 
 void keepNewer(std::optional<Found>& best, std::optional<Found> candidate) {
@@ -118,27 +109,53 @@ std::optional<Found> mostRecentArchive(const std::string& directory, const std::
 
 } // namespace
 
+std::optional<NewestArchive> archiveOfBase(const std::string& base, int version) {
+    if (auto found = archiveOf(base, version))
+        return found->archive;
+    return std::nullopt;
+}
+
+std::optional<std::array<int, 6>> runDateOfSuffix(std::string_view suffix) {
+    std::array<int, 6> fields{};
+    for (int& field : fields) {
+        if (suffix.empty() || suffix.front() != '_')
+            return std::nullopt;
+        suffix.remove_prefix(1);
+        const std::size_t end = std::min(suffix.find('_'), suffix.size());
+        const std::string_view digits = suffix.substr(0, end);
+        if (!allDigits(digits) || digits.size() > 9)
+            return std::nullopt;
+        field = std::stoi(std::string(digits));
+        suffix.remove_prefix(end);
+    }
+    if (!suffix.empty())
+        return std::nullopt;
+    return fields;
+}
+
+std::vector<NewestArchive> keptVersions(const TObjektZal& profile, const ProfileArchives& archives) {
+    const std::string base = withTrailingSlash(profile.TargetDir) + profile.Name;
+    std::vector<NewestArchive> versions;
+    for (int k = 1; k < kLastVersion; ++k) {
+        if (!archives.ownsVersion(k))
+            continue;
+        auto found = archiveOf(base + std::to_string(k), k);
+        if (!found)
+            break;
+        versions.push_back(std::move(found->archive));
+    }
+    return versions;
+}
+
 std::optional<NewestArchive> findNewestArchive(const TObjektZal& profile,
                                                const ProfileArchives& archives) {
-    std::string directory = profile.TargetDir;
-    if (!directory.empty() && !directory.ends_with('/'))
-        directory += '/';
-    const std::string base = directory + profile.Name;
+    const std::string directory = withTrailingSlash(profile.TargetDir);
 
     // The rotation's rule: the last of the profile's versions 1, 2, ... without a gap.
-    if (profile.VersionsKept > 0) {
-        std::optional<Found> numbered;
-        for (int k = 1; k < kLastVersion; ++k) {
-            if (!archives.ownsVersion(k))
-                continue;
-            auto found = archiveOf(base + std::to_string(k), k);
-            if (!found)
-                break;
-            numbered = std::move(found);
-        }
-        if (numbered)
-            return numbered->archive;
-    }
+    if (profile.VersionsKept > 0)
+        if (const std::vector<NewestArchive> versions = keptVersions(profile, archives);
+            !versions.empty())
+            return versions.back();
     // Without versions kept, numbered names are left from another setting of the
     // profile, not from its last run.
     if (auto found = mostRecentArchive(directory, profile.Name, archives, profile.VersionsKept > 0))

@@ -2,8 +2,11 @@
 #include "app/core/profiles/ObjektZal.h"
 #include "app/core/runs/ProfileArchives.h"
 
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace kd {
 
@@ -13,6 +16,20 @@ struct NewestArchive {
     int version = 0;  // its number among the kept versions; 0 for an unnumbered one
     bool partSet = false;
 };
+
+// The archive of one base B (target directory + name, + version number or run date):
+// B.zip, the self-extracting B.exe, or the last of the parts B.001, B.002, ...; the
+// most recently written of them when several are there. version: its number among
+// the kept versions, 0 for none.
+std::optional<NewestArchive> archiveOfBase(const std::string& base, int version);
+
+// The start of a run named by it, year, month, day, hour, minute and second, from
+// the suffix "_y_m_d_h_m_s" of a dated archive's base name; nullopt for another text.
+std::optional<std::array<int, 6>> runDateOfSuffix(std::string_view suffix);
+
+// The profile's own numbered versions 1, 2, ... present without a gap, in order (a
+// number another profile sharing the target owns is skipped); empty when there are none.
+std::vector<NewestArchive> keptVersions(const TObjektZal& profile, const ProfileArchives& archives);
 
 // Finds the profile's newest archive. An archive base B (target directory + name, +
 // version number or run date) is present as B.zip, as the self-extracting program

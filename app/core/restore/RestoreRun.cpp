@@ -3,7 +3,9 @@
 #include "app/core/logs/RunLogs.h"
 #include "app/core/profiles/ProfilePassword.h"
 #include "app/core/profiles/ProfileTexts.h"
+#include "app/core/restore/ArchiveChain.h"
 #include "app/core/restore/RestoreLog.h"
+#include "app/core/restore/RestorePlan.h"
 #include "app/core/restore/RestoreTexts.h"
 #include "app/core/restore/RestoreVolumes.h"
 #include "app/core/runs/CancelTexts.h"
@@ -79,13 +81,17 @@ std::optional<RestoreRun::OpenedArchive> RestoreRun::findProfileArchive(int row)
     archives.recoverSetAside();
     const std::optional<NewestArchive> newest = findNewestArchive(profile, archives);
     if (!newest) {
-        services_.ui.messageBox(ResourceStrings.GetText(kNoBackupMessage),
-                                ResourceStrings.GetText(profile_msg::WarningCaption),
-                                MsgButtons::Ok, MsgIcon::Warning);
-        services_.view.ShowReady();
+        tellNoBackup();
         return std::nullopt;
     }
     return OpenedArchive{profile.Name, *newest};
+}
+
+void RestoreRun::tellNoBackup() {
+    services_.ui.messageBox(ResourceStrings.GetText(kNoBackupMessage),
+                            ResourceStrings.GetText(profile_msg::WarningCaption), MsgButtons::Ok,
+                            MsgIcon::Warning);
+    services_.view.ShowReady();
 }
 
 void RestoreRun::readArchive(const TObjektZal& profile, const NewestArchive& archive) {
@@ -148,20 +154,83 @@ std::optional<RestoreRun::OpenedArchive> RestoreRun::OpenProfileArchive(int row)
 RunResult RestoreRun::RestoreBackup(int row) {
     outcome_ = {};
     BusyScope busy(services_.view, services_.ui);
-    const std::optional<OpenedArchive> opened = findProfileArchive(row);
-    if (!opened)
-        return RunResult::Failed;
     const TObjektZal& profile = services_.profiles.record(row);
+    engine_.SetDestDir(withoutTrailingSlash(profile.SourceDir));
+    const ProfileArchives archives(profile, services_.profiles);
+    // An archive an earlier version of the program left aside comes back first.
+    archives.recoverSetAside();
+    const std::vector<NewestArchive> chain = restoreChain(profile, archives);
+    if (chain.empty()) {
+        tellNoBackup();
+        return RunResult::Failed;
+    }
     // Without one the files would land in the program's own directory.
     if (withoutTrailingSlash(profile.SourceDir).empty())
         throw Exception(restoreText(services_.settings.LanguageCode, RestoreText::NoSourceDir));
-    return restoreProfile(profile, *opened);
+    return restoreProfile(profile, chain);
 }
 
-RunResult RestoreRun::restoreProfile(const TObjektZal& profile, const OpenedArchive& opened) {
-    const int files = extractLogged(opened.profileName, ClosingBox::UnlessNoQuestions, [&] {
+bool RestoreRun::readChainArchive(const TObjektZal& profile, const NewestArchive& archive) {
+    try {
+        readArchive(profile, archive);
+        return true;
+    } catch (const std::exception& e) {
+        if (isCancel(e))
+            throw;
+        // The failures are told once the run is through, with those of the entries.
+        failures_.push_back(
+            {-1, archive.path,
+             restoreText(services_.settings.LanguageCode, RestoreText::ArchiveUnreadable) +
+                 EngineMessageText(e.what())});
+        chainBroken_ = true;
+        return false;
+    }
+}
+
+int RestoreRun::extractChain(const TObjektZal& profile, const std::vector<NewestArchive>& chain) {
+    const std::string usedText =
+        restoreText(services_.settings.LanguageCode, RestoreText::ArchiveUsed);
+    if (chain.size() == 1) {
         // Read here, so that an archive that cannot be read is named in the log too.
-        readArchive(profile, opened.archive);
+        readArchive(profile, chain.front());
+        runState_.logs.toProfileLog(usedText + chain.front().path);
+        return extractCounted([this] { return engine_.ExtractArchive(); });
+    }
+    // Every directory first, so that each place is written once, from the newest
+    // archive that holds it.
+    RestorePlan plan(engine_.RootDir());
+    std::vector<bool> readable(chain.size());
+    for (std::size_t i = 0; i < chain.size(); ++i)
+        if ((readable[i] = readChainArchive(profile, chain[i])))
+            plan.add(engine_, i);
+    engine_.SetDoAll(false);
+    int entries = 0;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        if (!readable[i])
+            continue;
+        readArchive(profile, chain[i]);
+        runState_.logs.toProfileLog(usedText + chain[i].path);
+        if (plan.select(engine_, i) > 0)
+            entries += extractCounted([this] { return engine_.ExtractSelectedEntries(); });
+    }
+    return entries;
+}
+
+int RestoreRun::extractCounted(const std::function<int()>& extract) {
+    const ArchiveNotes notes = archiveNotes(services_.settings.LanguageCode, engine_);
+    notes_.lines.insert(notes_.lines.end(), notes.lines.begin(), notes.lines.end());
+    notes_.damaged = notes_.damaged || notes.damaged;
+    runState_.LastPercent = 0; // each extraction shows its progress from the start
+    const int entries = extract();
+    failures_.insert(failures_.end(), engine_.ExtractFailures().begin(),
+                     engine_.ExtractFailures().end());
+    return entries;
+}
+
+RunResult RestoreRun::restoreProfile(const TObjektZal& profile,
+                                     const std::vector<NewestArchive>& chain) {
+    chainBroken_ = false;
+    const int files = extractLogged(profile.Name, ClosingBox::UnlessNoQuestions, [&] {
         // A file changed since the backup stays: the user's newer work is never lost.
         const TUZOverwriteMode chosenMode = engine_.OverwriteMode();
         engine_.SetOverwriteMode(TUZOverwriteMode::ifNewer);
@@ -190,11 +259,12 @@ RunResult RestoreRun::restoreProfile(const TObjektZal& profile, const OpenedArch
             engine_.SetDoAll(false);
             engine_.SetOverwriteMode(chosenMode);
         });
-        return engine_.ExtractArchive();
-    }, true);
+        return extractChain(profile, chain);
+    }, chain.size() == 1);
     // A restore that restored no file failed, whatever the reason, unless the files
-    // there were all at least as new as the backup's.
-    if (files == 0 && outcome_.kept == 0)
+    // there were all at least as new as the backup's; so did one that could not read
+    // an archive of its chain, whose files may be missing or older.
+    if ((files == 0 && outcome_.kept == 0) || chainBroken_)
         return RunResult::Failed;
     return outcome_.failed > 0 || outcome_.damaged ? RunResult::Incomplete : RunResult::Complete;
 }
@@ -216,7 +286,11 @@ int RestoreRun::ExtractFromContents(const ExtractOptions& options,
     const AtExit cursor([this] { services_.ui.setBusyCursor(false); });
     return extractLogged(
         openedProfile_, ClosingBox::Always,
-        [&] { return extractChosenEntries(engine_, options, selectedRows); }, false);
+        [&] {
+            return extractCounted(
+                [&] { return extractChosenEntries(engine_, options, selectedRows); });
+        },
+        false);
 }
 
 int RestoreRun::extractLogged(const std::string& profileName, ClosingBox box,
@@ -227,7 +301,8 @@ int RestoreRun::extractLogged(const std::string& profileName, ClosingBox box,
     runState_.LeftAlone.clear();
     runState_.FilesExtracted = 0; // counted apart from the directory entries
     runState_.FilesKept = 0;
-    runState_.LastPercent = 0; // each extraction shows its progress from the start
+    failures_.clear();
+    notes_ = {};
     try {
         if (!profileName.empty())
             logs.ProfileLogFile.open(services_.programDirectory + "/" + profileName + ".log", true);
@@ -258,7 +333,7 @@ int RestoreRun::extractLogged(const std::string& profileName, ClosingBox box,
         if (box != ClosingBox::Always)
             throw;
         // What came out before the error, and the error as the reason for the rest.
-        ArchiveNotes notes = archiveNotes(language, engine_);
+        ArchiveNotes notes = notes_;
         notes.lines.push_back(line);
         notes.damaged = true;
         const int files = static_cast<int>(runState_.FilesExtracted);
@@ -268,7 +343,7 @@ int RestoreRun::extractLogged(const std::string& profileName, ClosingBox box,
         reportOutcome(files, failures, notes, box);
         return files;
     }
-    ArchiveNotes notes = archiveNotes(language, engine_);
+    ArchiveNotes notes = notes_;
     const std::vector<TExtractFailure> failures = notExtracted();
     const int kept = static_cast<int>(runState_.FilesKept);
     int failed = static_cast<int>(failures.size());
@@ -292,7 +367,7 @@ int RestoreRun::extractLogged(const std::string& profileName, ClosingBox box,
 }
 
 std::vector<TExtractFailure> RestoreRun::notExtracted() const {
-    std::vector<TExtractFailure> entries = engine_.ExtractFailures();
+    std::vector<TExtractFailure> entries = failures_;
     entries.insert(entries.end(), runState_.LeftAlone.begin(), runState_.LeftAlone.end());
     return entries;
 }

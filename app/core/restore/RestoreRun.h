@@ -75,6 +75,12 @@ public:
     // entries are restored, not counted). Errors that end the run, an archive that
     // cannot be read among them, are logged and thrown after the ready state is back;
     // a profile without a source directory throws before anything is written.
+    //
+    // A profile whose runs store part of its tree ("younger than N days", "changed
+    // since the last run") restores from all of its archives (restoreChain), oldest
+    // first, each file from the newest archive holding it; the log names each archive.
+    // An archive of such a chain that cannot be read is logged and listed, the others
+    // are restored, and the run ends Failed: files may be missing or older.
     RunResult RestoreBackup(int row);
     const RestoreOutcome& LastOutcome() const { return outcome_; }
 
@@ -96,11 +102,21 @@ private:
     // The newest archive of the row's profile, with the engine's destination set;
     // the box "Záloha neexistuje" and nullopt when there is none.
     std::optional<OpenedArchive> findProfileArchive(int row);
+    // The box "Záloha neexistuje" and the ready state.
+    void tellNoBackup();
     // Opens the archive in the engine and reads its directory (from the set's last
     // part when the archive is a part without the directory).
     void readArchive(const TObjektZal& profile, const NewestArchive& archive);
-    // Reads the archive and extracts all of it as set up, with the profile's log open.
-    RunResult restoreProfile(const TObjektZal& profile, const OpenedArchive& opened);
+    // readArchive of a chain's archive; one that cannot be read is listed among the
+    // failures and gives false (a cancel goes on to the caller).
+    bool readChainArchive(const TObjektZal& profile, const NewestArchive& archive);
+    // Extracts the chain's archives (oldest first) with the profile's log open.
+    RunResult restoreProfile(const TObjektZal& profile, const std::vector<NewestArchive>& chain);
+    // The entries extracted from the chain.
+    int extractChain(const TObjektZal& profile, const std::vector<NewestArchive>& chain);
+    // Runs one extraction of the engine (which gives the number of entries extracted)
+    // from the archive it has read, and keeps the archive's notes and the failures.
+    int extractCounted(const std::function<int()>& extract);
     // Names in the profile's log a file the restore kept instead of the entry: always
     // when it is newer than the entry, with the details when it is as old.
     void logKept(const std::string& path, const TZipHeaderInfo& entry);
@@ -113,8 +129,9 @@ private:
     // kd::SilentAbort with the program's own text), unless the box shows Always.
     int extractLogged(const std::string& profileName, ClosingBox box,
                       const std::function<int()>& extract, bool wholeArchive);
-    // The entries the last extraction could not extract or left alone (the profile's
-    // own archives, files the extraction had already written).
+    // The entries the run's extractions could not extract or left alone (the
+    // profile's own archives, files the extraction had already written), and the
+    // archives of its chain that could not be read.
     std::vector<TExtractFailure> notExtracted() const;
     // Shows how the extraction ended: what was extracted, failed and kept.
     void reportOutcome(int extracted, const std::vector<TExtractFailure>& failures,
@@ -128,6 +145,11 @@ private:
     RunState& runState_;
     RestoreOutcome outcome_;
     std::string openedProfile_; // whose archive the engine has open
+    // What the current run's extractions found: the failures of their entries with
+    // the archives of its chain that could not be read, and the notes of the archives.
+    std::vector<TExtractFailure> failures_;
+    ArchiveNotes notes_;
+    bool chainBroken_ = false; // an archive of the chain could not be read
 };
 
 } // namespace kd

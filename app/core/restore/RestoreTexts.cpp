@@ -10,7 +10,7 @@
 namespace kd {
 namespace {
 
-constexpr std::array<Translations, 20> kTexts = {{
+constexpr std::array<Translations, 22> kTexts = {{
     {"nelze obnovit: ", "not restored: ", "nemožno obnoviť: "},
     {"Obnoveno souborů: ", "Files restored: ", "Obnovených súborov: "},
     {"Nepodařilo se obnovit: ", "Could not be restored: ", "Nepodarilo sa obnoviť: "},
@@ -51,6 +51,10 @@ constexpr std::array<Translations, 20> kTexts = {{
      "kept, the file has the same date as in the backup",
      "ponechaný, súbor má rovnaký dátum ako v zálohe"},
     {"(položka bez jména)", "(an entry without a name)", "(položka bez mena)"},
+    {"Obnova z archivu: ", "Restoring from the archive: ", "Obnova z archívu: "},
+    {"archiv nelze přečíst, jeho soubory nejsou obnoveny: ",
+     "the archive cannot be read, its files are not restored: ",
+     "archív nie je možné prečítať, jeho súbory nie sú obnovené: "},
 }};
 
 // Entries named in the box; the rest only counted.

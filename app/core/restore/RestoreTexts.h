@@ -34,6 +34,8 @@ enum class RestoreText {
     KeptNewer,    // the file is newer than its entry
     KeptSameDate, // the file is as old as its entry
     UnnamedEntry, // stands for the name of an entry whose name is empty
+    ArchiveUsed,       // followed by the path of an archive a restore reads
+    ArchiveUnreadable, // followed by why: an archive of a chain that cannot be read
 };
 std::string restoreText(std::string_view languageCode, RestoreText text);
 
