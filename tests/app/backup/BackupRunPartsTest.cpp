@@ -3,6 +3,9 @@
 #include "app/core/logs/RunMessages.h"
 #include "app/support/BackupRunFixture.h"
 #include "app/support/RestoreFixture.h"
+#include "platform/AtomicFile.h"
+
+#include "TestPaths.h"
 
 #include <gmock/gmock.h>
 
@@ -52,6 +55,42 @@ protected:
         }
     }
 };
+
+// The README's commands for other tools, with the archive's base name in place of its
+// example's.
+std::string readmeLinkCommands(const std::string& base) {
+    const std::string readme =
+        readWholeFile(std::string(KORDYNE_TEST_DATA_DIR) + "/../../README.md");
+    const std::size_t section = readme.find("## Opening a split set with other tools");
+    const std::size_t start = readme.find("```sh\n", section);
+    const std::size_t end = readme.find("```", start + 6);
+    EXPECT_TRUE(section != std::string::npos && start != std::string::npos &&
+                end != std::string::npos);
+    std::string commands = readme.substr(start + 6, end - start - 6);
+    for (std::size_t at = 0; (at = commands.find("Backup1", at)) != std::string::npos;)
+        commands.replace(at, 7, base), at += base.size();
+    return commands;
+}
+
+// What the README says of other tools holds for the sets the runs write: with links
+// of Info-ZIP's names 7-Zip reads the set, and joined by Info-ZIP zip the others do.
+TEST_F(BackupRunPartsTest, TheReadmesWayOpensASetWithOtherTools) {
+    noise("a.bin", 50000);
+    file("sub/b.txt", "b");
+    profile.VersionsKept = 2;
+    ASSERT_TRUE(run());
+    ASSERT_EQ(partsOf(archive("P1")).size(), 3u);
+    const std::string commands = "cd '" + target + "' && " + readmeLinkCommands("P1");
+    std::string out;
+    ASSERT_EQ(runCommand(commands, &out), 0) << commands << out;
+    EXPECT_EQ(runCommand("cd '" + target + "' && 7z t P1.zip", &out), 0) << out;
+    ASSERT_EQ(runCommand("cd '" + target + "' && zip -s 0 P1.zip --out P1-whole.zip", &out), 0)
+        << out;
+    for (const std::string& tool : {"unzip -tq", "python3 -m zipfile -t", "bsdtar -tf"})
+        EXPECT_EQ(runCommand(tool + " '" + target + "/P1-whole.zip'", &out), 0) << tool << out;
+    EXPECT_EQ(entries(target + "/P1-whole.zip"),
+              (std::vector<std::string>{"a.bin", "sub/", "sub/b.txt"}));
+}
 
 TEST_F(BackupRunPartsTest, SplitProfileWritesANumberedSetOfAllMasks) {
     noise("a.txt", 25000);
