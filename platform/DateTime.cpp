@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 #include "platform/LocalTimeCache.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kd {
@@ -22,6 +23,14 @@ std::int64_t dayNumber(int year, int month, int day) {
 }
 
 const std::int64_t kEpoch = dayNumber(1899, 12, 30);
+
+// Values outside the years 1 to 9999 (and no number at all) name no date: the nearest
+// end stands for them, so that no conversion overflows.
+TDateTime withinDates(TDateTime value) {
+    constexpr double kFirst = -693593.99998; // 0001-01-01 23:59:58, counted away from 0
+    constexpr double kLast = 2958465.99998;  // 9999-12-31 23:59:58
+    return std::isnan(value) ? 0.0 : std::clamp(value, kFirst, kLast);
+}
 
 } // namespace
 
@@ -57,6 +66,7 @@ TDateTime encodeDateTime(const DateParts& p) {
 
 DateParts decodeDateTime(TDateTime value) {
     DateParts p;
+    value = withinDates(value);
     const double whole = std::trunc(value);
     auto ms = static_cast<std::int64_t>(std::llround(std::fabs(value - whole) * kMsPerDay));
     std::int64_t dayNo = static_cast<std::int64_t>(whole) + kEpoch;
@@ -94,7 +104,7 @@ DateParts decodeDateTime(TDateTime value) {
 
 int dayOfWeekMondayFirst(TDateTime value) {
     // 1899-12-30 was a Saturday (6).
-    const auto days = static_cast<std::int64_t>(std::floor(value));
+    const auto days = static_cast<std::int64_t>(std::floor(withinDates(value)));
     return static_cast<int>(((days + 5) % 7 + 7) % 7) + 1;
 }
 

@@ -20,6 +20,7 @@ struct DateParts {
 TDateTime encodeDateTime(const DateParts& parts);
 TDateTime encodeDate(int year, int month, int day);
 TDateTime encodeTime(int hour, int minute, int second, int millisecond = 0);
+// A value outside the years 1 to 9999 gives the nearest of their ends.
 DateParts decodeDateTime(TDateTime value);
 
 bool isValidDate(int year, int month, int day);
@@ -27,7 +28,8 @@ int daysInMonth(int year, int month);
 // Day of the week, Monday = 1 ... Sunday = 7.
 int dayOfWeekMondayFirst(TDateTime value);
 
-// Local-time conversions.
+// Local-time conversions. A moment outside the years 1 to 9999 gives the nearest of
+// their ends (WithinDateRange).
 TDateTime toDateTime(std::time_t t);
 // The same through cache, for many moments in a row.
 TDateTime toDateTime(std::time_t t, LocalTimeCache& cache);

@@ -2,16 +2,34 @@
 
 #include <sys/stat.h>
 
+#include <limits>
+
 namespace kd {
 
+namespace {
+
+constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+
+// Nanoseconds since 1970 of a time stat gives; times past 2262 (or before 1677), which
+// the count cannot hold, stay at its ends.
+std::int64_t nanosecondsOf(const timespec& moment) {
+    constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max() / kNsPerSecond;
+    const auto seconds = static_cast<std::int64_t>(moment.tv_sec);
+    if (seconds >= limit)
+        return std::numeric_limits<std::int64_t>::max();
+    if (seconds <= -limit)
+        return std::numeric_limits<std::int64_t>::min();
+    return seconds * kNsPerSecond + moment.tv_nsec;
+}
+
+} // namespace
+
 FileStamp FileStampOf(const struct stat& st) {
-    return {static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
-            static_cast<std::int64_t>(st.st_size), static_cast<std::uint64_t>(st.st_dev),
-            static_cast<std::uint64_t>(st.st_ino)};
+    return {nanosecondsOf(st.st_mtim), static_cast<std::int64_t>(st.st_size),
+            static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 timespec ModificationTime(const FileStamp& stamp) {
-    constexpr std::int64_t kNsPerSecond = 1'000'000'000;
     timespec moment{};
     moment.tv_sec = static_cast<time_t>(stamp.modifiedNs / kNsPerSecond);
     moment.tv_nsec = static_cast<long>(stamp.modifiedNs % kNsPerSecond);

@@ -19,7 +19,8 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
-// The stamp of what stat or fstat gave.
+// The stamp of what stat or fstat gave. A modification time the nanosecond count
+// cannot hold (past 2262, before 1677) is kept at the count's end.
 FileStamp FileStampOf(const struct stat& st);
 // Its modification time as stat gives it.
 timespec ModificationTime(const FileStamp& stamp);

@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <algorithm>
+
 namespace kd {
 
 namespace {
@@ -50,9 +52,13 @@ bool operator==(const LocalFields& a, const LocalFields& b) {
 
 } // namespace
 
+std::time_t WithinDateRange(std::time_t moment) {
+    return std::clamp(moment, kEarliestMoment, kLatestMoment);
+}
+
 bool LocalTimeOf(std::time_t moment, LocalFields& fields) {
     long offset = 0;
-    return fromLibrary(moment, fields, &offset);
+    return fromLibrary(WithinDateRange(moment), fields, &offset);
 }
 
 bool LocalTimeCache::sameZone() const {
@@ -75,6 +81,7 @@ bool LocalTimeCache::learn(Day& day, std::int64_t number) {
 }
 
 bool LocalTimeCache::Convert(std::time_t moment, LocalFields& fields) {
+    moment = WithinDateRange(moment);
     if (!sameZone()) {
         last_ = false;
         days_.fill(Day{});

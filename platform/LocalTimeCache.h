@@ -11,7 +11,17 @@ struct LocalFields {
     int hour = 0, minute = 0, second = 0;
 };
 
-// The local date and time of a moment through localtime_r; false when it fails.
+// The moments whose local dates lie in the years 1 to 9999 in any time zone (from
+// 0001-01-02 to 9999-12-30 UTC): the dates a date-time holds.
+inline constexpr std::time_t kEarliestMoment = -62135510400;
+inline constexpr std::time_t kLatestMoment = 253402041599;
+// The moment limited to that range: the local time of any moment a file or an archive
+// may name is then a date the program can hold, and the arithmetic on it never
+// overflows.
+std::time_t WithinDateRange(std::time_t moment);
+
+// The local date and time of a moment (limited by WithinDateRange) through
+// localtime_r; false when it fails.
 bool LocalTimeOf(std::time_t moment, LocalFields& fields);
 
 // Local dates and times of many moments in a row, as localtime_r gives them, without
@@ -24,7 +34,8 @@ bool LocalTimeOf(std::time_t moment, LocalFields& fields);
 // old zone, as far as it can tell.
 class LocalTimeCache {
 public:
-    // False when the C library cannot convert the moment.
+    // The moment is limited by WithinDateRange. False when the C library cannot
+    // convert it.
     bool Convert(std::time_t moment, LocalFields& fields);
 
 private:

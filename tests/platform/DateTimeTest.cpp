@@ -1,7 +1,11 @@
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
 
+#include "platform/LocalTimeCache.h"
+
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace kd;
 
@@ -38,4 +42,24 @@ TEST(DateTime, LocalTimeConversionRoundTrips) {
     EXPECT_EQ(toTimeT(toDateTime(t)), t);
     const std::time_t winter = 1765000000;
     EXPECT_EQ(toTimeT(toDateTime(winter)), winter);
+}
+
+TEST(DateTime, MomentsAndValuesPastTheYearsADateHoldsStayAtTheirEnds) {
+    // Local dates: the moments of any file or archive convert, far ones to the ends.
+    const DateParts in2300 = decodeDateTime(toDateTime(std::time_t{10413792000}));
+    EXPECT_EQ(in2300.year, 2300);
+    LocalTimeCache cache;
+    for (const std::time_t far : {std::numeric_limits<std::time_t>::max(), std::time_t{1} << 40})
+        for (const TDateTime value : {toDateTime(far), toDateTime(far, cache)}) {
+            const DateParts p = decodeDateTime(value);
+            EXPECT_EQ(p.year, 9999);
+            EXPECT_EQ(p.month, 12);
+        }
+    for (const std::time_t far : {std::numeric_limits<std::time_t>::min(), -(std::time_t{1} << 40)})
+        EXPECT_EQ(decodeDateTime(toDateTime(far, cache)).year, 1);
+    // Values that name no date at all.
+    EXPECT_EQ(decodeDateTime(1e300).year, 9999);
+    EXPECT_EQ(decodeDateTime(-1e300).year, 1);
+    EXPECT_EQ(decodeDateTime(std::numeric_limits<double>::quiet_NaN()).year, 1899);
+    EXPECT_EQ(dayOfWeekMondayFirst(std::numeric_limits<double>::infinity()), 5); // 9999-12-31
 }

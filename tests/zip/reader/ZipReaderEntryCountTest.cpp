@@ -64,8 +64,9 @@ TEST_F(ZipReaderEntryCount, TheDirectoryHoldsWhatItsSizeSaysWhateverTheCount) {
         EXPECT_EQ(zip_.GetEntryCount(), c.entries);
         EXPECT_EQ(zip_.StatedEntryCount(), c.stated);
         EXPECT_FALSE(zip_.DirectoryRebuilt());
-        if (c.sizeDelta == 0 && c.entries < 100) // Python reads by the size, as we do
+        if (c.sizeDelta == 0 && c.entries < 100) { // Python reads by the size, as we do
             EXPECT_EQ(test::readerListing(zip_), test::zipfileListing(archive));
+        }
         EXPECT_EQ(zip_.Entry(c.entries - 1).FullName(), nameOf(c.entries - 1));
     }
     // The directory is read anew: what the last archive said is forgotten.

@@ -1,6 +1,7 @@
 // The modification times of the older Unix extra fields (Info-ZIP's 0x5855, which
 // macOS Archive Utility writes, and PKWARE's 0x000D) are the files' exact times, in
-// the contents list and on the extracted files, whatever the time zone.
+// the contents list and on the extracted files, whatever the time zone; times far in
+// the future are listed and given as far as the file system takes them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -95,6 +96,41 @@ TEST_F(ZipReaderUnixTimes, InfoZipAndPkwareUnixFieldsGiveTheExactTime) {
                 }
             }
         }
+    }
+}
+
+TEST_F(ZipReaderUnixTimes, NtfsTimesPastTheYear2262ListAndExtract) {
+    // 2300-01-01, and the last moment the field can hold (year 30828).
+    const char* const script = R"(
+import struct, sys, zlib
+def ntfs(ticks):
+    return struct.pack('<HHIHHQQQ', 0x000A, 32, 0, 1, 24, ticks, ticks, ticks)
+entries = [('y2300.txt', ntfs((10413792000 + 11644473600) * 10000000)),
+           ('far.txt', ntfs(2**63 - 1))]
+out, central = bytearray(), bytearray()
+for name, extra in entries:
+    n, crc, at = name.encode(), zlib.crc32(name.encode()), len(out)
+    out += struct.pack('<IHHHIIIIHH', 0x04034B50, 10, 0, 0, 0x59216000, crc, len(n), len(n),
+                       len(n), len(extra)) + n + extra + n
+    central += struct.pack('<IHHHHIIIIHHHHHII', 0x02014B50, 0x0315, 10, 0, 0, 0x59216000, crc,
+                           len(n), len(n), len(n), len(extra), 0, 0, 0, 0o100644 << 16, at) + n + extra
+out += central + struct.pack('<IHHHHIIH', 0x06054B50, 0, 0, 2, 2, len(central), len(out), 0)
+open(sys.argv[1], 'wb').write(out)
+)";
+    const std::string archive = t_.file("far.zip");
+    test::runPython(t_, script, "'" + archive + "'");
+    for (const int threads : {1, 4}) {
+        const std::string dest = t_.file("dest" + std::to_string(threads));
+        test::configureExtractAll(zip_, archive, dest);
+        zip_.SetExtractThreads(threads);
+        EXPECT_EQ(zip_.ExtractArchive(), 2);
+        EXPECT_EQ(timeOf(dest + "/y2300.txt"), 10413792000);
+        EXPECT_GE(timeOf(dest + "/far.txt"), 10413792000); // where the file system stops
+        EXPECT_EQ(decodeDateTime(zip_.GetEntryDateTime(0)).year, 2300);
+        EXPECT_EQ(decodeDateTime(zip_.GetEntryDateTime(1)).year, 9999);
+        std::vector<std::string> lines;
+        zip_.ListContents(lines);
+        EXPECT_EQ(lines.size(), 2u);
     }
 }
 
