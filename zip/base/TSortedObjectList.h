@@ -1,6 +1,8 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "zip/base/TObjectList.h"
 
@@ -32,6 +34,15 @@ public:
         return 0;
     }
     void Insert(int, Item item) override { Place(std::move(item)); }
+    // Adds the objects as Add would one after the other, but in order first: many
+    // objects out of order (a directory read from a crafted archive) then cost no
+    // move of the list's items each. Compare must order the keys strictly.
+    void AddAll(std::vector<Item> items) {
+        std::stable_sort(items.begin(), items.end(),
+                         [this](const Item& a, const Item& b) { return Compare(*a, *b) < 0; });
+        for (Item& item : items)
+            Place(std::move(item));
+    }
 
     // Index of an object equal to item by Compare (-1 when none).
     int IndexOf(const T* item) const override {

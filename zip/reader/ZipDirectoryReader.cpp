@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <vector>
 
 #include "zip/format/RecordSignatures.h"
 #include "zip/format/ZfcFile.h"
@@ -202,6 +203,7 @@ void ZipDirectoryReader::readEntries() {
     // its size says and as long as central headers follow one another.
     const std::int64_t size = endFound_ ? zip_.endCentral_.CentralSize : 0;
     std::int64_t consumed = 0;
+    std::vector<std::shared_ptr<TZipHeaderInfo>> read; // for the directory, in one go
     for (int r = 0;;) {
         const bool owed = r < zip_.endCentral_.TotalEntries || consumed < size;
         if (!owed && (r == 0 || !signatureAt(source().Position(), Signatures().Central)))
@@ -217,10 +219,9 @@ void ZipDirectoryReader::readEntries() {
                 continue;
             }
             rejectZip64Entry(*entry);
-            // Entries that share a local header stay listed; extraction refuses them.
-            zip_.directory_->Add(entry);
             if (zip_.endCentral_.ThisDisk != 0 && entry->HasComment())
                 loadEntryComment(*entry);
+            read.push_back(std::move(entry));
             continue;
         }
         // The directory ends where its size says, whatever the count: the count is off.
@@ -230,7 +231,11 @@ void ZipDirectoryReader::readEntries() {
             fail(kMsgNotValidZip);
         r = 0;
         consumed = 0;
+        read.clear();
     }
+    // Entries that share a local header stay listed; extraction refuses them.
+    if (!zip_.rebuilt_)
+        zip_.directory_->AddAll(std::move(read));
 }
 
 void ZipDirectoryReader::rejectZip64Entry(const TZipHeaderInfo& entry) {

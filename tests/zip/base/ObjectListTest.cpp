@@ -146,3 +146,22 @@ TEST(SortedObjectList, KeepsOrderAndFindsPositions) {
     EXPECT_EQ(listErrorOf([&] { list.Put(0, num(1)); }),
               "Cannot <Put> an Object in a sorted list!");
 }
+
+TEST(SortedObjectList, AddingAllAtOnceGivesTheOrderOfAddingOneByOne) {
+    std::mt19937 random(5);
+    for (const TDuplicates mode : {TDuplicates::Accept, TDuplicates::Ignore}) {
+        std::vector<std::shared_ptr<Num>> items;
+        for (int i = 0; i < 2000; ++i)
+            items.push_back(num(static_cast<int>(random() % 500), i));
+        SortedNums oneByOne(mode), allAtOnce(mode);
+        for (const auto& item : items)
+            oneByOne.Add(item);
+        allAtOnce.AddAll(items);
+        ASSERT_EQ(allAtOnce.Count(), oneByOne.Count());
+        for (int i = 0; i < oneByOne.Count(); ++i)
+            EXPECT_EQ(allAtOnce[i]->tag, oneByOne[i]->tag);
+    }
+    SortedNums strict(TDuplicates::Error);
+    EXPECT_EQ(listErrorOf([&] { strict.AddAll({num(2), num(1), num(2)}); }),
+              "Duplicate Object index");
+}
