@@ -180,10 +180,10 @@ TEST(BackupSwitch, AnUnattendedRunWritesOnlyItsOwnMessagesToStandardError) {
 }
 
 // Links of every kind (to a file, to a directory, to nothing, out of the source, to
-// the backup's own folder) back up with status 0, never carrying a byte of what they
-// point to, and a restore into an empty folder gives the tree "cp -a" gives, as
-// unzip and bsdtar do.
-TEST(BackupSwitch, LinksComeBackAsTheSameTree) {
+// the backup's own folder) and names of any bytes back up with status 0, never carrying
+// a byte of what the links point to, and a restore into an empty folder gives the tree
+// "cp -a" gives, as unzip and bsdtar do.
+TEST(BackupSwitch, LinksAndNamesComeBackAsTheSameTree) {
     TempDir dir;
     const std::string secret = dir.write("private/shadow", "NOT-FOR-THE-ARCHIVE");
     dir.write("data/a.txt", "first file");
@@ -198,6 +198,11 @@ TEST(BackupSwitch, LinksComeBackAsTheSameTree) {
              {"out", "../private"},
              {"backup.lnk", dir.file("backup")}})
         std::filesystem::create_symlink(text, dir.file("data/" + name));
+    // Legacy bytes beside the same name in UTF-8, "\\" in names, a folder named like a
+    // drive: other systems would read them otherwise.
+    for (const std::string name :
+         {"a\xE9.txt", "a\xC3\xA9.txt", "back\\slash", "..\\esc.txt", "d\\ir/f", "c:/drive"})
+        dir.write("data/" + name, name);
     TObjektZal profile = profileIn(dir);
     profile.Masks = "*.*";
     SaveProfile(profile, dir.path());
