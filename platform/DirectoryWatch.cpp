@@ -11,11 +11,18 @@ namespace kd {
 
 namespace {
 
-// An entry moved or deleted, and the directory itself moved or removed. Creating
-// entries and changing their data or times, which a run does all the time, is not
-// watched.
-constexpr std::uint32_t kWatched =
-    IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE | IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR;
+// A directory moved (it tells that itself) or removed (its parent tells, also while
+// the directory is held open). What happens to files, which a run does all the time
+// (made, replaced, renamed), is no change: a name cannot lead elsewhere before the
+// directory it named has gone.
+constexpr std::uint32_t kWatched = IN_DELETE | IN_MOVE_SELF | IN_DELETE_SELF | IN_ONLYDIR;
+
+bool isChange(const inotify_event& event) {
+    // A watch given up (by Unwatch, or after its directory went, which its own event
+    // told) changes nothing; nor does a file deleted.
+    return (event.mask & IN_IGNORED) == 0 &&
+           (event.mask & (IN_ISDIR | IN_MOVE_SELF | IN_DELETE_SELF)) != 0;
+}
 
 } // namespace
 
@@ -62,10 +69,7 @@ bool DirectoryWatch::Changed() {
             return changed || (got < 0 && errno != EAGAIN);
         for (ssize_t at = 0; at < got;) {
             const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-            // A watch given up (by Unwatch, or after its directory went, which its
-            // own event told) changes nothing.
-            if ((event->mask & IN_IGNORED) == 0)
-                changed = true;
+            changed = changed || isChange(*event);
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
     }

@@ -3,10 +3,11 @@
 
 namespace kd {
 
-// Tells whether an entry of any watched directory may have been moved or deleted, or a
-// watched directory itself moved or removed, since the last look: one read of an
-// inotify queue stands in for a look-up of every directory. Where inotify is missing
-// or a watch cannot be had, Watch returns kNoWatch and the caller looks for itself.
+// Tells whether a watched directory, or a directory in one, may have been moved or
+// removed since the last look: one read of an inotify queue stands in for a look-up of
+// every directory on a way that is watched level by level. What happens to files is
+// no change. Where inotify is missing or a watch cannot be had, Watch returns kNoWatch
+// and the caller looks for itself.
 class DirectoryWatch {
 public:
     static constexpr int kNoWatch = -1;

@@ -250,8 +250,8 @@ bool TempFileBeside::StageWhereFree(int dirFd, const std::string& fileName,
     return true;
 }
 
-bool TempFileBeside::StageInto(int dirFd, const std::string& fileName,
-                               const std::string& shownPath) {
+bool TempFileBeside::StageInto(int dirFd, const std::string& fileName, const std::string& shownPath,
+                               bool nameTaken) {
     if (fileName.empty())
         throw Exception("A scratch file in " + shown_ + " has no name to take");
     if (Named()) {
@@ -271,17 +271,14 @@ bool TempFileBeside::StageInto(int dirFd, const std::string& fileName,
         // replace a file, so elsewhere the file gets a temporary name first (a process
         // killed meanwhile leaves that, for the next sweep), which rename moves over
         // the target in one step.
-        if (linkFile(fd_.get(), dirFd, fileName)) {
+        const bool free = !nameTaken && linkFile(fd_.get(), dirFd, fileName);
+        if (free) {
             stagedName_ = fileName;
-        } else {
+        } else if ((!nameTaken && errno != EEXIST) || !linkUnnamed(dirFd, stagedName_)) {
             if (errno == EXDEV)
                 return false;
-            if (errno != EEXIST || !linkUnnamed(dirFd, stagedName_)) {
-                if (errno == EXDEV)
-                    return false;
-                stagedName_.clear();
-                fail("Cannot put in place", shownPath);
-            }
+            stagedName_.clear();
+            fail("Cannot put in place", shownPath);
         }
     }
     stageDir_ = dirFd;

@@ -59,11 +59,13 @@ public:
     void PublishAs(const std::string& fileName);
     // Links the file into the directory open as dirFd (used, not taken: it must stay
     // open while this object lives) for taking the name fileName there (shownPath in
-    // messages): under that name when no file has it, else under a temporary name.
-    // Publish then completes the move; the destructor undoes it. False, with nothing
-    // changed, when that directory is on another file system than the file; throws
-    // kd::Exception with the reason when the link cannot be made.
-    bool StageInto(int dirFd, const std::string& fileName, const std::string& shownPath);
+    // messages): under that name when no file has it, else under a temporary name
+    // (at once with nameTaken, when the caller found a file there). Publish then
+    // completes the move; the destructor undoes it. False, with nothing changed, when
+    // that directory is on another file system than the file; throws kd::Exception
+    // with the reason when the link cannot be made.
+    bool StageInto(int dirFd, const std::string& fileName, const std::string& shownPath,
+                   bool nameTaken = false);
     // As StageInto, but only where no file has the name: false (errno set), with
     // nothing changed, when one has it or the link cannot be made. Unnamed files only.
     bool StageWhereFree(int dirFd, const std::string& fileName, const std::string& shownPath);

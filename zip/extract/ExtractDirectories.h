@@ -26,7 +26,8 @@ public:
     // Walks to each directory from baseDir (named baseName in messages) through chain,
     // without following links, and sets its mode, then its time, deepest directories
     // first, so that a directory closed to its owner is closed after its subdirectories
-    // are done. A directory chain did not make is never made more open than it was. Returns the directories that could not be finished; forgets them all.
+    // are done. A directory chain did not make is never made more open than it was.
+    // Returns the directories that could not be finished; forgets them all.
     std::vector<TExtractFailure> Finish(DirectoryChain& chain, int baseDir,
                                         const std::string& baseName);
 

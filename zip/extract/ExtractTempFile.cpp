@@ -106,9 +106,9 @@ void ExtractTempFile::SetMode(mode_t mode, const std::string& shownName) const {
         writeFailed("set attributes", shownName);
 }
 
-bool ExtractTempFile::Stage(const ExtractTarget& target) {
+bool ExtractTempFile::Stage(const ExtractTarget& target, bool nameTaken) {
     try {
-        return file_.StageInto(target.DirFd(), target.Name(), target.Path());
+        return file_.StageInto(target.DirFd(), target.Name(), target.Path(), nameTaken);
     } catch (const Exception& e) {
         throw ECreateTargetFailed("Cannot replace " + target.Path() + ": " + e.what());
     }
@@ -127,9 +127,10 @@ void ExtractTempFile::Publish(const ExtractTarget& target) {
 }
 
 std::optional<FileStamp> ExtractTempFile::Commit(std::optional<std::time_t> modified,
-                                                 std::optional<mode_t> mode, bool flush) {
+                                                 std::optional<mode_t> mode, bool flush,
+                                                 bool nameTaken) {
     auto stamp = Seal(modified, mode, flush, target_->Path());
-    Stage(*target_); // beside the target: always the same file system
+    Stage(*target_, nameTaken); // beside the target: always the same file system
     Publish(*target_);
     return stamp;
 }

@@ -61,10 +61,11 @@ public:
     void SetMode(mode_t mode, const std::string& shownName) const;
     // True for a named file (the file system has no unnamed ones).
     bool Named() const { return file_.Named(); }
-    // Links the file into the target's directory (TempFileBeside::StageInto), which
-    // must stay open while this object lives; ECreateTargetFailed when that fails.
-    // False, with nothing changed, when the target is on another file system.
-    bool Stage(const ExtractTarget& target);
+    // Links the file into the target's directory (TempFileBeside::StageInto, nameTaken
+    // when a file was found there), which must stay open while this object lives;
+    // ECreateTargetFailed when that fails. False, with nothing changed, when the
+    // target is on another file system.
+    bool Stage(const ExtractTarget& target, bool nameTaken = false);
     // Links the file in under the target's name where no file has it; false, with
     // nothing changed, otherwise.
     bool StageWhereFree(const ExtractTarget& target);
@@ -74,7 +75,7 @@ public:
     // Seal, then Stage and Publish beside the target given at construction; returns
     // Seal's stamp.
     std::optional<FileStamp> Commit(std::optional<std::time_t> modified, std::optional<mode_t> mode,
-                                    bool flush);
+                                    bool flush, bool nameTaken = false);
 
 private:
     const ExtractTarget* target_ = nullptr; // the target beside which it was made

@@ -48,7 +48,7 @@ int ZipExtractor::Run() {
     zip_.extractFailures_.clear();
     try {
         extractChosen();
-        stopWorkers();
+        finishWorkers();
         makeLinks();
     } catch (...) {
         stopWorkers();

@@ -3,10 +3,12 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -214,8 +216,10 @@ private:
     void waitFor(Job& job, bool located);
     // Lets a worker close the files of a job whose file is in place.
     void dispose(std::unique_ptr<Job> job);
-    // A task closing the files of the jobs in spent_, which it takes.
-    std::function<void()> spentTask();
+    // A task closing the files of the last count jobs in spent_, which it takes.
+    std::function<void()> spentTask(std::size_t count = SIZE_MAX);
+    // Has the workers close the files of every job done with, and stops them.
+    void finishWorkers();
     // Stops the workers at once; the entries in flight are dropped with their files.
     void stopWorkers();
 
@@ -254,10 +258,11 @@ private:
     JobEnd finishJob(int index, const TZipHeaderInfo& entry, Job& job, const ExtractTarget& target,
                      bool proposed, const std::optional<ExtractTarget::Existing>& existing,
                      bool whereFree = false);
-    // Links the job's file in beside the target (ExtractTempFile::Stage, or
-    // StageWhereFree) while no worker looks a name up in its directory (any directory
-    // when not known).
-    bool stageAlone(Job& job, const ExtractTarget& target, std::size_t directory, bool whereFree);
+    // Links the job's file in beside the target (ExtractTempFile::Stage, nameTaken when a
+    // file was found there, or StageWhereFree) while no worker looks a name up in its
+    // directory (any directory when not known).
+    bool stageAlone(Job& job, const ExtractTarget& target, std::size_t directory, bool whereFree,
+                    bool nameTaken);
     // Fires the events of the job's chunks and progress from step on.
     void replay(const Job& job, std::size_t step);
     // Tells the outcome of a job whose data did not check out, as on one thread.
@@ -339,7 +344,11 @@ private:
     std::size_t earlyScanned_ = 0;            // order_ is looked at for them up to here
     std::unique_ptr<Job> current_;            // the job of the entry being extracted
     std::vector<std::unique_ptr<Job>> spent_; // placed, their files still open
-    std::optional<bool> aheadAllowed_;        // the destination takes unnamed files
+    // The tasks closing such files that have not ended yet.
+    std::mutex spentMutex_;
+    std::condition_variable spentClosed_;
+    int spentTasks_ = 0;
+    std::optional<bool> aheadAllowed_; // the destination takes unnamed files
     std::atomic<bool> stopping_{false};
     // A worker inflates an entry with the others' help: one entry at a time, so that
     // the memory it takes stays bounded.

@@ -297,7 +297,8 @@ ZipExtractor::Placed ZipExtractor::place(ExtractTempFile& temp, const TZipHeader
                                           settings.retainAttributes, settings.newFileMode);
     Placed placed;
     try {
-        placed.stamp = temp.Commit(EntryModifiedTime(entry), mode, settings.flush);
+        placed.stamp =
+            temp.Commit(EntryModifiedTime(entry), mode, settings.flush, existing.has_value());
         placed.done = true;
     } catch (const ECreateTargetFailed& e) {
         placed.problem = e.what();

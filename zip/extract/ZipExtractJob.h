@@ -50,6 +50,12 @@ struct ZipExtractor::Job {
     mode_t mode = 0;                // the permission bits the file has
     std::optional<FileStamp> stamp; // the file's, as sealed
     bool diskFull = false;          // the disk did not take the data
+    bool targetTaken = false;       // the worker found something at the target
+    // The file the worker found at the target, held (without being opened for
+    // reading), so that a file replaced is freed when a worker lets go of the job
+    // rather than in the rename over it: freeing a file's blocks waits on the disk,
+    // which many threads do at once far better than the calling thread alone.
+    UniqueFd replaced;
     std::mutex mutex;
     std::condition_variable finished;
     bool located = false; // the worker looked for the data

@@ -67,9 +67,9 @@ void ZipExtractor::warmAhead(const ExtractTarget& target, const ExtractPath& pat
 }
 
 bool ZipExtractor::stageAlone(Job& job, const ExtractTarget& target, std::size_t directory,
-                              bool whereFree) {
+                              bool whereFree, bool nameTaken) {
     const ExtractLookGate::Linking linking(gate_, directory);
-    return whereFree ? job.file->StageWhereFree(target) : job.file->Stage(target);
+    return whereFree ? job.file->StageWhereFree(target) : job.file->Stage(target, nameTaken);
 }
 
 void ZipExtractor::replay(const Job& job, std::size_t step) {
@@ -87,7 +87,8 @@ ZipExtractor::JobEnd ZipExtractor::finishJob(int index, const TZipHeaderInfo& en
                                              const std::optional<ExtractTarget::Existing>& existing,
                                              bool whereFree) {
     waitFor(job);
-    if (whereFree && job.outcome != Job::Outcome::Usable)
+    // Where the worker found a file, the name is looked at first without a try.
+    if (whereFree && (job.outcome != Job::Outcome::Usable || job.targetTaken))
         return JobEnd::LookFirst;
     switch (job.outcome) {
     case Job::Outcome::Usable:
@@ -119,7 +120,7 @@ ZipExtractor::JobEnd ZipExtractor::finishJob(int index, const TZipHeaderInfo& en
         // permission) lets the entry run as on one thread, which tells it; a name
         // taken is looked at first.
         if (!stageAlone(job, target, proposed ? job.directory : ExtractLookGate::kAnyDirectory,
-                        whereFree)) {
+                        whereFree, existing.has_value())) {
             if (whereFree)
                 return JobEnd::LookFirst;
             current_.reset();

@@ -264,16 +264,49 @@ void ZipExtractor::dispose(std::unique_ptr<Job> job) {
         pool_->Submit(spentTask());
 }
 
-std::function<void()> ZipExtractor::spentTask() {
+std::function<void()> ZipExtractor::spentTask(std::size_t count) {
     // std::function wants a task it can copy.
-    auto batch = std::make_shared<std::vector<std::unique_ptr<Job>>>(std::move(spent_));
-    spent_.clear();
-    return [batch] { batch->clear(); };
+    auto batch = std::make_shared<std::vector<std::unique_ptr<Job>>>();
+    const auto from = spent_.end() - static_cast<std::ptrdiff_t>(std::min(count, spent_.size()));
+    batch->assign(std::make_move_iterator(from), std::make_move_iterator(spent_.end()));
+    spent_.erase(from, spent_.end());
+    {
+        const std::lock_guard lock(spentMutex_);
+        ++spentTasks_;
+    }
+    return [this, batch] {
+        batch->clear();
+        const std::lock_guard lock(spentMutex_);
+        --spentTasks_;
+        spentClosed_.notify_all();
+    };
+}
+
+void ZipExtractor::finishWorkers() {
+    // The last jobs' files are closed on the workers too, shared among them, and the
+    // run ends when every file handed to them is closed: the files replaced are freed
+    // there (see Job::replaced), which a pool stopped at once would leave to this
+    // thread, one after another.
+    if (pool_) {
+        const auto share = (spent_.size() + static_cast<std::size_t>(threads_) - 1) /
+                           static_cast<std::size_t>(threads_);
+        std::vector<std::function<void()>> tasks;
+        while (!spent_.empty())
+            tasks.push_back(spentTask(share));
+        pool_->Submit(std::move(tasks));
+        std::unique_lock lock(spentMutex_);
+        spentClosed_.wait(lock, [this] { return spentTasks_ == 0; });
+    }
+    stopWorkers();
 }
 
 void ZipExtractor::stopWorkers() {
     stopping_ = true;
     pool_.reset(); // drops what has not started, waits for what runs
+    {
+        const std::lock_guard lock(spentMutex_);
+        spentTasks_ = 0; // those dropped never end
+    }
     jobs_.clear();
     early_.clear();
     spent_.clear();

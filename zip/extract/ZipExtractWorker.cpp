@@ -126,11 +126,16 @@ void ZipExtractor::decodeLocated(Job& job, const TZipHeaderInfo& entry, ArchiveR
     // is then neither read nor written. (A target whose directory is missing, or was
     // made by this run, is free: a file that came there since is found at the link,
     // which never replaces one.)
-    if (near.complete && !near.madeByRun &&
-        !writtenOver(entry, lookUpTarget(near.dir->get(), job.path->Name, job.directory),
-                     settings.overwriteMode, settings.replaceReadOnly)) {
-        job.outcome = Job::Outcome::Kept;
-        return;
+    if (near.complete && !near.madeByRun) {
+        const auto existing = lookUpTarget(near.dir->get(), job.path->Name, job.directory);
+        if (!writtenOver(entry, existing, settings.overwriteMode, settings.replaceReadOnly)) {
+            job.outcome = Job::Outcome::Kept;
+            return;
+        }
+        job.targetTaken = existing.has_value();
+        if (existing && existing->fileMode)
+            job.replaced = UniqueFd(
+                ::openat(near.dir->get(), job.path->Name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     }
     // The bits of a new file; the calling thread changes them for a file replaced.
     job.mode =

@@ -306,6 +306,50 @@ TEST_F(ZipExtractParallel, TheEndEventTellsTheStampOfTheFileJustPutInPlace) {
     }
 }
 
+// Over a tree that holds every file (some older, some the same, some links to a file
+// elsewhere), overwrite mode Always: on several threads as on one, every file is
+// replaced (a link by a file, the file it led to untouched), nothing is left open, and
+// every name is written once.
+TEST_F(ZipExtractParallel, OverAWholeTreeEveryFileIsReplacedAsOnOneThread) {
+    makeVariedZip();
+    t_.write("outside/kept.txt", "outside");
+    zip_.SetPassword("pw");
+    std::string trees[2];
+    const std::multiset<std::string> before = test::openDescriptors();
+    for (const int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        const std::string dest = t_.file("over" + std::to_string(threads));
+        test::configureExtractAll(zip_, t_.file("a.zip"), dest);
+        zip_.SetPassword("pw");
+        zip_.SetExtractThreads(threads);
+        zip_.SetOverwriteMode(TUZOverwriteMode::Always);
+        const int count = zip_.ExtractArchive();
+        int file = 0;
+        for (const auto& item : fs::recursive_directory_iterator(dest)) {
+            if (!item.is_regular_file())
+                continue;
+            if (++file % 3 == 0) {
+                fs::remove(item.path());
+                fs::create_symlink(t_.file("outside/kept.txt"), item.path());
+            } else if (file % 3 == 1) {
+                std::ofstream(item.path()) << "old";
+            }
+        }
+        std::multiset<std::string> names;
+        zip_.OnEndUnZip = [&names](TZipReader&, int, const std::string& name) {
+            names.insert(name);
+        };
+        EXPECT_EQ(zip_.ExtractArchive(), count);
+        zip_.OnEndUnZip = nullptr;
+        EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+        trees[threads == 8] = fullListing(dest);
+        EXPECT_EQ(trees[threads == 8].find(" -> "), std::string::npos) << "a link is left";
+        EXPECT_EQ(test::readFile(t_.file("outside/kept.txt")), "outside");
+        EXPECT_TRUE(descriptorsReturnTo(before));
+    }
+    EXPECT_EQ(trees[0], trees[1]);
+}
+
 // Whether it ends or is cancelled, on one thread or on several, an extraction keeps no
 // file or directory open: a disk restored to can be unmounted.
 TEST_F(ZipExtractParallel, AnExtractionLeavesNothingOpen) {
