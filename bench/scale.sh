@@ -3,10 +3,12 @@
 # files in 320 directories. Each set is backed up with the program's "a" switch
 # (offscreen) against `zip -r -6 -q`, `7z -tzip -mx5 -mmt=8` and `tar -cf - | pigz -6
 # -p 8`, and the archive is restored into an empty directory with the "o" switch
-# against `unzip -q` and `pigz -dc | tar -x`; rounds alternate with the references,
-# best of five (the machine's noise slows single runs by a fifth or more). Prints the
-# time ratios and the peak resident memory of our runs, each with its goal (every set
-# is held to the corpus's), and the larger sets' ratios against the corpus's. Then the
+# against `unzip -q` and `pigz -dc | tar -x`, then over the tree that left (every file
+# there, dated before the backup, so that each one is replaced) against `unzip -o -q`
+# over its own tree dated alike; rounds alternate with the references, best of five
+# (the machine's noise slows single runs by a fifth or more). Prints the time ratios
+# and the peak resident memory of our runs, each with its goal (every set is held to
+# the corpus's), and the larger sets' ratios against the corpus's. Then the
 # ten copies are backed up again, unchanged, by a "changed since the last run" profile,
 # against listing the tree with `find | wc`, and the ten copies' archive is updated in
 # place with one file changed against `zip -r -u`.
@@ -110,10 +112,19 @@ backup_pigz() { rm -f "$work/ref.tar.gz" && (cd "$source_dir" && tar -cf - . | p
 # deletion rather than the restore.
 restore_ours() { kordyne o rest; }
 restore_unzip() { unzip -q "$work/rest/rest.zip" -d "$restored"; }
+restore_unzip_over() { unzip -o -q "$work/rest/rest.zip" -d "$restored"; }
 restore_pigz() { pigz -dc "$work/ref.tar.gz" | tar -x -C "$restored"; }
 fresh() {
     restored="$work/restored/$1"
     mkdir -p "$restored"
+    profile rest "$restored" "$work/rest"
+    sync
+}
+# aged DIR: the tree left in DIR, its files dated 1 January 2000 (older than every
+# entry, so that a restore replaces each one, whatever its overwrite mode).
+aged() {
+    restored=$1
+    find "$restored" -type f -exec touch -d @946684800 {} +
     profile rest "$restored" "$work/rest"
     sync
 }
@@ -133,6 +144,7 @@ measure() {
     set_no=$((set_no + 1))
     profile bench "$source_dir" "$work/ours"
     local t_ours=1e9 t_zip=1e9 t_7z=1e9 t_pigz=1e9 r_ours=1e9 r_unzip=1e9 r_pigz=1e9 rss_a=0 rss_o=0
+    local o_ours=1e9 o_unzip=1e9
     for _ in 1 2 3 4 5; do
         t_ours=$(best "$(timed backup_ours)" "$t_ours")
         rss_a=$(most "$(cat "$work/rss")" "$rss_a")
@@ -155,6 +167,18 @@ measure() {
             exit 1
         fi
     done
+    for round in 1 2 3 4 5; do
+        aged "$work/restored/$set_no.5.unzip"
+        o_unzip=$(best "$(timed restore_unzip_over)" "$o_unzip")
+        aged "$work/restored/$set_no.5"
+        o_ours=$(best "$(timed restore_ours)" "$o_ours")
+        rss_o=$(most "$(cat "$work/rss")" "$rss_o")
+        if [ "$round" = 1 ] && { ! diff -r -q "$source_dir" "$restored" >/dev/null ||
+            [ -n "$(find "$restored" -type f ! -newermt @946684800 -print -quit)" ]; }; then
+            echo "$name: the tree restored over differs from the source" >&2
+            exit 1
+        fi
+    done
 
     local files dirs bytes z7 zz rz
     files=$(find "$source_dir" -type f | wc -l)
@@ -170,11 +194,13 @@ measure() {
         "$t_ours" "$t_zip" "$t_7z" "$t_pigz"
     printf '  restore: kordyne o %.3f s   unzip -q %.3f s   pigz -dc | tar -x %.3f s\n' \
         "$r_ours" "$r_unzip" "$r_pigz"
+    printf '  over the tree: kordyne o %.3f s   unzip -o -q %.3f s\n' "$o_ours" "$o_unzip"
     line "backup time ratio to zip" "$zz" 0.25
     line "backup time ratio to 7z" "$z7" 0.4
     info "backup time ratio to tar | pigz" "$(ratio "$t_ours" "$t_pigz")"
     line "restore time ratio to unzip" "$rz" 0.4
     info "restore time ratio to pigz | tar" "$(ratio "$r_ours" "$r_pigz")"
+    line "over the tree, ratio to unzip -o" "$(ratio "$o_ours" "$o_unzip")" 0.5
     if [ -z "$base_zip" ]; then
         base_zip=$zz base_7z=$z7 base_unzip=$rz
     else
