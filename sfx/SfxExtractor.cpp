@@ -6,6 +6,7 @@
 
 #include "lang/EngineMessages.h"
 #include "platform/FileOps.h"
+#include "sfx/SfxCommand.h"
 #include "sfx/SfxTexts.h"
 #include "zip/reader/ExtractFailure.h"
 
@@ -31,13 +32,6 @@ std::size_t displayWidth(const std::string& text) {
     for (const char ch : text)
         width += (static_cast<unsigned char>(ch) & 0xC0) != 0x80 ? 1 : 0;
     return width;
-}
-
-std::string shellQuoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char ch : text)
-        quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    return quoted + "'";
 }
 
 } // namespace
@@ -191,16 +185,12 @@ bool SfxExtractor::askOverwrite(const std::string& fName) {
 }
 
 int SfxExtractor::runCommand(const std::string& dest) const {
-    std::string command = image_.Config.CmdLine();
-    if (command.empty() || options_.NoRun)
+    if (image_.Config.CmdLine().empty() || options_.NoRun)
         return 0;
-    // "><" stands for the destination directory.
+    const std::string command = SfxCommandFor(image_.Config.CmdLine(), dest);
     const std::string where = dest.empty() ? std::string(".") : dest;
-    for (std::size_t at = command.find("><"); at != std::string::npos;
-         at = command.find("><", at + 1))
-        command.replace(at, 2, shellQuoted(where));
     std::cout << sfxText(SfxText::Running, {command}) << std::endl;
-    const int status = std::system(("cd -- " + shellQuoted(where) + " && " + command).c_str());
+    const int status = std::system(("cd -- " + ShellQuoted(where) + " && " + command).c_str());
     if (status != 0)
         std::cerr << sfxText(SfxText::CommandStatus, {std::to_string(status)}) << "\n";
     return status == 0 ? 0 : 1;
