@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer
 # (build/fuzz) and runs each for the given seconds (default 600), four at a time; names
-# after the seconds run only those targets.
+# after the seconds run only those targets. Installs clang and its fuzzer runtime when
+# missing (scripts/setup.sh fuzz).
 # Corpora grow in build/fuzz/corpus/<target>/, seeded from tests/data; crashes land in
 # build/fuzz/crashes/<target>/. Exits non-zero when a target found a crash.
 set -eu
@@ -9,11 +10,15 @@ seconds=${1:-600}
 jobs=${FUZZ_JOBS:-4}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/fuzz
-targets="InflateFuzz ParallelInflateFuzz LegacyDecompressFuzz DeflateRoundTripFuzz DeflatePartsFuzz ArchiveFuzz ProfileFileFuzz SettingsFileFuzz"
+targets="InflateFuzz ParallelInflateFuzz LegacyDecompressFuzz DeflateRoundTripFuzz DeflatePartsFuzz
+    ArchiveFuzz ProfileFileFuzz SettingsFileFuzz WriterRoundTripFuzz ZfcFuzz SfxFuzz MaskFuzz"
 [ $# -gt 1 ] && shift && targets="$*"
 
+"$root/scripts/setup.sh" fuzz
+launcher=""
+command -v ccache >/dev/null && launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKORDYNE_FUZZ=ON -DKORDYNE_SANITIZE=ON -DKORDYNE_TESTS=OFF -DKORDYNE_BENCH=OFF >/dev/null
+    -DKORDYNE_FUZZ=ON -DKORDYNE_SANITIZE=ON -DKORDYNE_TESTS=OFF -DKORDYNE_BENCH=OFF $launcher >/dev/null
 # shellcheck disable=SC2086
 cmake --build "$build" --target $targets
 
@@ -31,6 +36,12 @@ seed ProfileFileFuzz $(find "$root/tests/data" -name '*.lus')
 seed SettingsFileFuzz $(find "$root/tests/data" -name 'Nastaven*.txt')
 seed DeflateRoundTripFuzz $(find "$root/tests/data" -name '*.lus' -o -name '*.txt')
 seed DeflatePartsFuzz $(find "$root/tests/data" -name '*.lus' -o -name '*.txt')
+# The side-file target's own set gives its genuine side file.
+case " $targets " in *" ZfcFuzz "*)
+    mkdir -p "$build/corpus/ZfcFuzz"
+    KORDYNE_FUZZ_SEEDS=$build/corpus/ZfcFuzz "$build/tests/fuzz/ZfcFuzz" -runs=0 \
+        "$build/corpus/ZfcFuzz" >/dev/null 2>&1 || true ;;
+esac
 # The decoders get the raw data of the fixtures' entries and zlib's streams.
 python3 "$root/bench/fuzz-seeds.py" "$root/tests/data" "$build/corpus"
 

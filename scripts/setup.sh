@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build, the tests and the benchmarks need.
+# Installs the Debian packages that the build, the tests and the benchmarks need;
+# with "fuzz" also clang and its fuzzer runtime (bench/fuzz.sh).
 # Idempotent: quiet when everything is already there.
 set -euo pipefail
 
@@ -13,6 +14,9 @@ packages=(
     rhash libmhash2
     xauth xvfb
 )
+if [ "${1:-}" = fuzz ]; then
+    packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
