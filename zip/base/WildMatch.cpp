@@ -14,11 +14,18 @@ char32_t lowerAscii(char32_t c) {
     return c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c;
 }
 
+// Beyond Unicode: a byte that is no part of a UTF-8 sequence (a name in a legacy
+// encoding) is a character of its own, never equal to one a sequence gives.
+constexpr char32_t kLoneByte = 0x110000;
+
 std::u32string decodeLower(std::string_view s) {
     std::u32string out;
     std::size_t pos = 0;
-    while (pos < s.size())
-        out += lowerAscii(nextCodePoint(s, pos));
+    while (pos < s.size()) {
+        const std::size_t start = pos;
+        const char32_t c = nextCodePoint(s, pos);
+        out += pos - start == 1 && c >= 0x80 ? kLoneByte + c : lowerAscii(c);
+    }
     return out;
 }
 

@@ -13,9 +13,10 @@ enum MatchResult : int {
     MatchBadPattern = 6, // the pattern holds a malformed set
 };
 
-// Matches a file name against a mask. Both are UTF-8; letters A-Z compare without
-// case, everything else as it is. "*" takes any run of characters, "?" exactly one
-// character (one UTF-8 sequence), and "<...>" a set: single characters and ranges
+// Matches a file name against a mask. Both are UTF-8, where a byte that is no part of
+// a UTF-8 sequence is a character of its own; letters A-Z compare without case,
+// everything else as it is. "*" takes any run of characters, "?" exactly one
+// character, and "<...>" a set: single characters and ranges
 // "a-z", negated by a leading "!" or "^" (square brackets are ordinary characters).
 // A set with no items, without its ">", or ending in an unfinished range makes the
 // whole pattern malformed. Runs in time proportional to pattern length times text

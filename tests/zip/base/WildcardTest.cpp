@@ -63,6 +63,18 @@ TEST(Wildcard, QuestionMarkTakesOneUtf8Character) {
     EXPECT_FALSE(WildcardMatch("Ž*", "ž")); // only A-Z fold
 }
 
+// Names of a legacy encoding (bytes that are no UTF-8) match only themselves: the byte
+// E9 is not "é", and C3 alone is not "Ã".
+TEST(Wildcard, BytesThatAreNoUtf8AreCharactersOfTheirOwn) {
+    EXPECT_TRUE(WildcardMatch("a\xE9*", "a\xE9.txt"));
+    EXPECT_TRUE(WildcardMatch("a?.txt", "a\xE9.txt"));
+    EXPECT_FALSE(WildcardMatch("aé*", "a\xE9.txt"));
+    EXPECT_FALSE(WildcardMatch("\xC3\x83", "\xC3"));
+    EXPECT_FALSE(WildcardMatch("*.<\x8D-ž>", "a.\xFF")); // no range from a byte
+    EXPECT_FALSE(WildcardMatch("*.<À-ž>", "a.\xC5"));
+    EXPECT_TRUE(WildcardMatch("*.<À-ž>", "a.Å"));
+}
+
 TEST(Wildcard, ManyStarsStayFast) {
     const std::string as(20000, 'a');
     EXPECT_FALSE(WildcardMatch("*a*a*a*a*a*a*a*a*b", as));
