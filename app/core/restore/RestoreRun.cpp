@@ -73,13 +73,17 @@ private:
 RestoreRun::RestoreRun(RestoreRunServices services, TZipReader& engine, RunState& runState)
     : services_(std::move(services)), engine_(engine), runState_(runState) {}
 
-std::optional<RestoreRun::OpenedArchive> RestoreRun::findProfileArchive(int row) {
-    const TObjektZal& profile = services_.profiles.record(row);
+ProfileArchives RestoreRun::archivesOf(const TObjektZal& profile) {
     engine_.SetDestDir(withoutTrailingSlash(profile.SourceDir));
-    const ProfileArchives archives(profile, services_.profiles);
+    ProfileArchives archives(profile, services_.profiles);
     // An archive an earlier version of the program left aside comes back first.
     archives.recoverSetAside();
-    const std::optional<NewestArchive> newest = findNewestArchive(profile, archives);
+    return archives;
+}
+
+std::optional<RestoreRun::OpenedArchive> RestoreRun::findProfileArchive(int row) {
+    const TObjektZal& profile = services_.profiles.record(row);
+    const std::optional<NewestArchive> newest = findNewestArchive(profile, archivesOf(profile));
     if (!newest) {
         tellNoBackup();
         return std::nullopt;
@@ -155,11 +159,7 @@ RunResult RestoreRun::RestoreBackup(int row) {
     outcome_ = {};
     BusyScope busy(services_.view, services_.ui);
     const TObjektZal& profile = services_.profiles.record(row);
-    engine_.SetDestDir(withoutTrailingSlash(profile.SourceDir));
-    const ProfileArchives archives(profile, services_.profiles);
-    // An archive an earlier version of the program left aside comes back first.
-    archives.recoverSetAside();
-    const std::vector<NewestArchive> chain = restoreChain(profile, archives);
+    const std::vector<NewestArchive> chain = restoreChain(profile, archivesOf(profile));
     if (chain.empty()) {
         tellNoBackup();
         return RunResult::Failed;

@@ -102,6 +102,9 @@ private:
     // The newest archive of the row's profile, with the engine's destination set;
     // the box "Záloha neexistuje" and nullopt when there is none.
     std::optional<OpenedArchive> findProfileArchive(int row);
+    // The profile's archives, the engine's destination set to its source directory
+    // and a copy an earlier version of the program left aside put back.
+    ProfileArchives archivesOf(const TObjektZal& profile);
     // The box "Záloha neexistuje" and the ready state.
     void tellNoBackup();
     // Opens the archive in the engine and reads its directory (from the set's last
