@@ -8,8 +8,11 @@ namespace kd {
 std::string RestorePlan::placeOf(const TZipHeaderInfo& entry) const {
     const auto path = MakeExtractPath(entry, rootDir_, true);
     // A name the extraction refuses is told once, by the newest archive holding it.
-    if (!path)
-        return std::string(1, '\0') + entry.FullName();
+    if (!path) {
+        std::string marked(1, '\0');
+        marked += entry.FullName();
+        return marked;
+    }
     return path->JoinedTo("") + (path->Name.empty() ? "/" : "");
 }
 
