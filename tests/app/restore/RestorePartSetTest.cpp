@@ -30,17 +30,7 @@ protected:
     }
     std::string part(int n) { return dir.file("target/Data1.00" + std::to_string(n)); }
     void addSetProfile(std::uint8_t splitMode) {
-        TObjektZal record;
-        record.Masks = "*";
-        record.Recurse = true;
-        record.Name = "Data";
-        record.SourceDir = dir.file("src") + "/";
-        record.TargetDir = dir.file("target") + "/";
-        record.VersionsKept = 1;
-        record.SplitMode = splitMode;
-        record.FirstPartSize = record.NextPartSize = 65536;
-        SaveProfile(record, dir.path());
-        state.loadProfiles();
+        addProfile("", 1, splitMode);
         create();
     }
     // The disks of a spanned set as a removable drive; only the listed parts are in it.

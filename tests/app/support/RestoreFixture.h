@@ -50,8 +50,10 @@ protected:
         EXPECT_EQ(writer.AddFilesToArchive(), 6); // four files, two directories
     }
     // Saves the profile and loads it into the list.
-    void addProfile(const std::string& password = "", std::uint8_t versions = 1) {
+    void addProfile(const std::string& password = "", std::uint8_t versions = 1,
+                    std::uint8_t splitMode = 0) {
         TObjektZal record;
+        record.SplitMode = splitMode;
         record.Masks = "*";
         record.Recurse = true;
         record.Name = "Data";

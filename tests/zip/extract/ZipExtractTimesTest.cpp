@@ -7,6 +7,7 @@
 #include <ctime>
 #include <sys/stat.h>
 
+#include "support/TimeZoneScope.h"
 #include "zip/support/ZipExtractTestSupport.h"
 #include "zip/support/ZipReaderTestSupport.h"
 
@@ -14,23 +15,8 @@ namespace kd {
 
 namespace {
 
-// The time zone for the scope (tests run with TZ set).
-struct TimeZoneScope {
-    explicit TimeZoneScope(const char* zone) : old(std::getenv("TZ") ? std::getenv("TZ") : "") {
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~TimeZoneScope() {
-        ::setenv("TZ", old.c_str(), 1);
-        ::tzset();
-    }
-    std::string old;
-};
-
-std::time_t timeOf(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? st.st_mtime : -1;
-}
+using test::TimeZoneScope;
+using test::timeOf;
 
 // Odd seconds, which DOS times cannot hold; summer and winter.
 const std::vector<std::pair<std::string, std::time_t>> kTimes = {

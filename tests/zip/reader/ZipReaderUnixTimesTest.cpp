@@ -4,10 +4,9 @@
 // the future are listed and given as far as the file system takes them.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
-#include <sys/stat.h>
 
+#include "support/TimeZoneScope.h"
 #include "zip/support/ZipExtractTestSupport.h"
 #include "zip/support/ZipReaderTestSupport.h"
 
@@ -46,22 +45,8 @@ out += central + struct.pack('<IHHHHIIH', 0x06054B50, 0, 0, len(entries), len(en
 open(sys.argv[1], 'wb').write(out)
 )";
 
-struct TimeZoneScope {
-    explicit TimeZoneScope(const char* zone) : old(std::getenv("TZ") ? std::getenv("TZ") : "") {
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~TimeZoneScope() {
-        ::setenv("TZ", old.c_str(), 1);
-        ::tzset();
-    }
-    std::string old;
-};
-
-std::time_t timeOf(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? st.st_mtime : -1;
-}
+using test::TimeZoneScope;
+using test::timeOf;
 
 class ZipReaderUnixTimes : public test::ExtractTest {};
 
