@@ -16,6 +16,7 @@
 #include "platform/Exception.h"
 #include "platform/FileOps.h"
 #include "platform/Paths.h"
+#include "platform/Trim.h"
 #include "zip/format/ZipExceptions.h"
 #include "zip/writer/TZipWriter.h"
 
@@ -482,16 +483,16 @@ bool BackupRun::checkTarget(const std::string& targetDir) {
     }
     detail(run_log::directoryLine(targetDir, run_msg::WillCreate));
     // The whole path: a target whose parents are missing too is made as asked.
-    std::string reason;
+    std::string line = run_log::directoryLine(targetDir, run_msg::CannotCreate);
     try {
         if (!targetDir.empty()) {
             createDirectoryPath(targetDir);
             return true;
         }
     } catch (const Exception& e) {
-        reason = "(" + EngineMessageText(e.what()) + ")";
+        line = std::string(trimBlanks(line)) + " (" + EngineMessageText(e.what()) + ")";
     }
-    fail(run_log::directoryLine(targetDir, run_msg::CannotCreate) + reason);
+    fail(line);
     return false;
 }
 

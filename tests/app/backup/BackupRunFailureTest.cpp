@@ -1,4 +1,5 @@
 #include "app/support/BackupRunFixture.h"
+#include "lang/TResourceStrings.h"
 #include "platform/Exception.h"
 
 #include <functional>
@@ -122,6 +123,19 @@ TEST_F(BackupRunFailureTest, MissingTargetIsMadeWithItsParentsOrTheReasonIsGiven
     EXPECT_NE(protocol().find("Adresář :" + dir.file("locked/new/levels") +
                               " nelze vytvořit, záloha nebude provedena (Nelze vytvořit adresář " +
                               dir.file("locked/new") + ": přístup odepřen)"),
+              std::string::npos)
+        << protocol();
+
+    // The reason stands apart from the message also where that ends without a blank.
+    ResourceStrings.LoadLanguage("EN");
+    LanguageCode = "EN";
+    EXPECT_FALSE(run());
+    ResourceStrings.LoadLanguage("CZ");
+    LanguageCode = "CZ";
+    EXPECT_NE(protocol().find("Directory " + dir.file("locked/new/levels") +
+                              " cannot be created, the backup will not be made (Cannot create "
+                              "directory " +
+                              dir.file("locked/new") + ": Permission denied)"),
               std::string::npos)
         << protocol();
 }
