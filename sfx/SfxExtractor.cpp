@@ -6,6 +6,7 @@
 
 #include "lang/EngineMessages.h"
 #include "platform/FileOps.h"
+#include "platform/PrintableText.h"
 #include "sfx/SfxCommand.h"
 #include "sfx/SfxTexts.h"
 #include "zip/reader/ExtractFailure.h"
@@ -72,11 +73,13 @@ int SfxExtractor::Run() {
 bool SfxExtractor::report(const std::string& dest) const {
     // Directory entries are made, not counted: users are told of files.
     for (const std::string& name : kept_)
-        std::cerr << sfxText(SfxText::NotExtracted, {name, sfxText(SfxText::KeptExisting)}) << "\n";
+        std::cerr << sfxText(SfxText::NotExtracted,
+                             {PrintableText(name), sfxText(SfxText::KeptExisting)})
+                  << "\n";
     const auto& failures = zip_.ExtractFailures();
     for (const TExtractFailure& failure : failures)
         std::cerr << sfxText(SfxText::NotExtracted,
-                             {failure.Name, EngineMessageText(failure.Message)})
+                             {PrintableText(failure.Name), EngineMessageText(failure.Message)})
                   << "\n";
     std::cout << sfxText(SfxText::ExtractedTo,
                          {dest.empty() ? std::string(".") : dest, std::to_string(extracted_)})
@@ -108,8 +111,8 @@ void SfxExtractor::showTexts() const {
 void SfxExtractor::listContents() const {
     for (int i = 0; i < zip_.GetEntryCount(); ++i)
         std::cout << zip_.GetEntryUncompressedSize(i) << "\t"
-                  << (zip_.GetEntryEncrypted(i) ? "*" : "") << zip_.GetEntryPath(i)
-                  << zip_.GetEntryFileName(i) << "\n";
+                  << (zip_.GetEntryEncrypted(i) ? "*" : "")
+                  << PrintableText(zip_.GetEntryPath(i) + zip_.GetEntryFileName(i)) << "\n";
 }
 
 std::string SfxExtractor::destination() {
@@ -140,7 +143,7 @@ void SfxExtractor::askPasswordWhenNeeded() {
 void SfxExtractor::bindEvents() {
     zip_.OnEndUnZip = [this](TZipReader&, int, const std::string& fName) {
         ++extracted_; // files only: directories have no such event
-        std::cout << "  " << fName << "\n";
+        std::cout << "  " << PrintableText(fName) << "\n";
     };
     zip_.OnSkippingFile = [this](TZipReader& sender, TSkipReason reason, const std::string&,
                                  int index, bool&) {
@@ -150,7 +153,8 @@ void SfxExtractor::bindEvents() {
     };
     zip_.OnBadPassword = [this](TZipReader& sender, int index, std::string& newPassword) {
         std::cerr << sfxText(SfxText::WrongPasswordFor,
-                             {sender.GetEntryPath(index) + sender.GetEntryFileName(index)})
+                             {PrintableText(sender.GetEntryPath(index) +
+                                            sender.GetEntryFileName(index))})
                   << "\n";
         // No answer keeps the password that failed, which skips the file.
         const auto answer = console_.AskLine(sfxText(SfxText::PasswordOrSkip), true);

@@ -116,6 +116,24 @@ TEST_F(SelfExtractor, RunningItExtractsTheTree) {
     EXPECT_TRUE(sameTree("default"));
 }
 
+TEST_F(SelfExtractor, LinuxNamesComeOutWholeAndAreShownEscaped) {
+    for (const std::string name : {"names/a\xE9.txt", "names/\x1B[2J.txt", "names/back\\slash"})
+        expected[name] = t.write("tree/" + name, name);
+    expected["names/"] = "";
+    TSFXConfig config;
+    const std::string exe = build(config);
+    std::string out;
+    EXPECT_EQ(run("'" + exe + "' -y dest", &out), 0) << out;
+    EXPECT_TRUE(sameTree("dest"));
+    std::string listed;
+    EXPECT_EQ(run("'" + exe + "' -l", &listed), 0) << listed;
+    for (const std::string& shown : {out, listed}) {
+        EXPECT_EQ(shown.find('\x1B'), std::string::npos) << shown; // no terminal control
+        for (const char* name : {"names/a\\xE9.txt", "names/\\x1B[2J.txt", "names/back\\\\slash"})
+            EXPECT_NE(shown.find(name), std::string::npos) << name << " in " << shown;
+    }
+}
+
 TEST_F(SelfExtractor, EncryptedArchiveTakesThePasswordFromArgumentOrInput) {
     TSFXConfig config;
     const std::string exe = build(config, "tajné heslo");

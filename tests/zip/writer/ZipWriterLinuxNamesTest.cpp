@@ -61,6 +61,30 @@ TEST(ZipWriterLinuxNames, ComeBackByteForByteThroughUnzipBsdtarAndUs) {
     diffTrees(t.file("tree"), t.file("ours"));
 }
 
+TEST(ZipWriterLinuxNames, AnUpdateFindsEachOldEntryByItsName) {
+    test::TempDir t;
+    makeLinuxNamesTree(t, "tree/");
+    test::WriterBench bench(t);
+    bench.zip.SetRootDir(t.file("tree/"));
+    bench.zip.SetRelativePaths(true);
+    bench.zip.SetRecurse(true);
+    bench.zip.SetAddDirEntriesOnRecurse(true);
+    ASSERT_EQ(bench.add({"*.*"}), 12);
+    int replaced = 0;
+    bench.zip.OnUpdate = [&](TZipWriter&, TUpdateAction action, int) {
+        replaced += action == TUpdateAction::uaReplaceEntry;
+    };
+    for (const char* name : {"tree/a\xE9.txt", "tree/back\\slash", "tree/c:/drive.txt"}) {
+        t.write(name, "changed");
+        test::touchBy(t.file(name), 10);
+    }
+    bench.add({"*.*"});
+    EXPECT_EQ(replaced, 3); // the others kept, none added twice
+    EXPECT_EQ(bench.zip.GetEntryCount(), 12);
+    extractWithUs(bench.archive, t.file("ours"));
+    diffTrees(t.file("tree"), t.file("ours"));
+}
+
 TEST(ZipWriterLinuxNames, InfoZipArchivesOfLinuxNamesComeBackTheSame) {
     test::TempDir t;
     makeLinuxNamesTree(t, "tree/");
