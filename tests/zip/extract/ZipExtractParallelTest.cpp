@@ -313,7 +313,6 @@ TEST_F(ZipExtractParallel, TheEndEventTellsTheStampOfTheFileJustPutInPlace) {
 TEST_F(ZipExtractParallel, OverAWholeTreeEveryFileIsReplacedAsOnOneThread) {
     makeVariedZip();
     t_.write("outside/kept.txt", "outside");
-    zip_.SetPassword("pw");
     std::string trees[2];
     const std::multiset<std::string> before = test::openDescriptors();
     for (const int threads : {1, 8}) {
