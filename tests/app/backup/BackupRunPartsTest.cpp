@@ -86,8 +86,9 @@ TEST_F(BackupRunPartsTest, TheReadmesWayOpensASetWithOtherTools) {
     EXPECT_EQ(runCommand("cd '" + target + "' && 7z t P1.zip", &out), 0) << out;
     ASSERT_EQ(runCommand("cd '" + target + "' && zip -s 0 P1.zip --out P1-whole.zip", &out), 0)
         << out;
-    for (const std::string& tool : {"unzip -tq", "python3 -m zipfile -t", "bsdtar -tf"})
-        EXPECT_EQ(runCommand(tool + " '" + target + "/P1-whole.zip'", &out), 0) << tool << out;
+    for (const char* tool : {"unzip -tq", "python3 -m zipfile -t", "bsdtar -tf"})
+        EXPECT_EQ(runCommand(std::string(tool) + " '" + target + "/P1-whole.zip'", &out), 0)
+            << tool << out;
     EXPECT_EQ(entries(target + "/P1-whole.zip"),
               (std::vector<std::string>{"a.bin", "sub/", "sub/b.txt"}));
 }
