@@ -36,15 +36,10 @@ bool appendComponents(std::string_view path, std::vector<std::string>& out) {
     return true;
 }
 
-bool hasDrive(std::string_view path) {
-    return path.size() >= 2 && path[1] == ':' &&
-           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-}
-
 // Only names of other hosts than Unix can begin with a drive ("C:"); on Unix that is
 // a directory's name.
 bool hasDrive(const TZipHeaderInfo& entry, std::string_view name) {
-    return HostOf(entry.VersionMadeBy) != kHostUnix && hasDrive(name);
+    return HostOf(entry.VersionMadeBy) != kHostUnix && BeginsWithDrive(name);
 }
 
 } // namespace

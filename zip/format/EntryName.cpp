@@ -26,9 +26,7 @@ bool unixHost(std::uint16_t versionMadeBy) {
 bool looksLikeWindows(std::string_view name) {
     const bool backslashOnly =
         name.find('\\') != std::string_view::npos && name.find('/') == std::string_view::npos;
-    const bool drive = name.size() >= 2 && name[1] == ':' &&
-                       ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
-    return backslashOnly || drive;
+    return backslashOnly || BeginsWithDrive(name);
 }
 
 std::string decodeText(std::string_view stored, std::uint16_t flags, std::uint16_t versionMadeBy) {
@@ -64,6 +62,11 @@ StoredName EncodeEntryName(std::string_view name, std::uint16_t versionMadeBy) {
     if (unixHost(versionMadeBy) && looksLikeWindows(name))
         stored.bytes.insert(0, kHere);
     return stored;
+}
+
+bool BeginsWithDrive(std::string_view name) {
+    return name.size() >= 2 && name[1] == ':' &&
+           ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
 }
 
 std::size_t EntryFileNameStart(std::string_view name) {

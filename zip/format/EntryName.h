@@ -33,6 +33,9 @@ struct StoredName {
 // "c:") then keep it whole, and every reader drops the "./".
 StoredName EncodeEntryName(std::string_view name, std::uint16_t versionMadeBy);
 
+// True when name begins with a letter and ":", as a Windows drive ("C:").
+bool BeginsWithDrive(std::string_view name);
+
 // Where the file name begins in a held name: behind its last "/". Neither "\" nor
 // ":" separates: Linux file names hold both. Every split of a name into directory
 // and file name goes through here, so that listing, sorting and extracting agree.

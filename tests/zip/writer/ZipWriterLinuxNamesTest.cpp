@@ -23,6 +23,16 @@ void makeLinuxNamesTree(const test::TempDir& t, const std::string& root) {
     t.write(root + "c:/drive.txt", "no drive on Linux"); // as in Wine's dosdevices
 }
 
+// Makes the tree in t/tree and zips it with the paths below it; the files written.
+int zipLinuxNamesTree(const test::TempDir& t, test::WriterBench& bench) {
+    makeLinuxNamesTree(t, "tree/");
+    bench.zip.SetRootDir(t.file("tree/"));
+    bench.zip.SetRelativePaths(true);
+    bench.zip.SetRecurse(true);
+    bench.zip.SetAddDirEntriesOnRecurse(true);
+    return bench.add({"*.*"});
+}
+
 // 0 when both trees are alike (names, contents, types).
 int diffTrees(const std::string& a, const std::string& b) {
     std::string out;
@@ -40,13 +50,8 @@ void extractWithUs(const std::string& archive, const std::string& dest) {
 
 TEST(ZipWriterLinuxNames, ComeBackByteForByteThroughUnzipBsdtarAndUs) {
     test::TempDir t;
-    makeLinuxNamesTree(t, "tree/");
     test::WriterBench bench(t);
-    bench.zip.SetRootDir(t.file("tree/"));
-    bench.zip.SetRelativePaths(true);
-    bench.zip.SetRecurse(true);
-    bench.zip.SetAddDirEntriesOnRecurse(true);
-    ASSERT_EQ(bench.add({"*.*"}), 12); // 8 files, 4 directories
+    ASSERT_EQ(zipLinuxNamesTree(t, bench), 12); // 8 files, 4 directories
     test::expectToolsAccept(bench.archive);
 
     for (const std::string tool : {"unzip -q", "bsdtar -xf"}) {
@@ -63,13 +68,8 @@ TEST(ZipWriterLinuxNames, ComeBackByteForByteThroughUnzipBsdtarAndUs) {
 
 TEST(ZipWriterLinuxNames, AnUpdateFindsEachOldEntryByItsName) {
     test::TempDir t;
-    makeLinuxNamesTree(t, "tree/");
     test::WriterBench bench(t);
-    bench.zip.SetRootDir(t.file("tree/"));
-    bench.zip.SetRelativePaths(true);
-    bench.zip.SetRecurse(true);
-    bench.zip.SetAddDirEntriesOnRecurse(true);
-    ASSERT_EQ(bench.add({"*.*"}), 12);
+    ASSERT_EQ(zipLinuxNamesTree(t, bench), 12);
     int replaced = 0;
     bench.zip.OnUpdate = [&](TZipWriter&, TUpdateAction action, int) {
         replaced += action == TUpdateAction::uaReplaceEntry;
