@@ -202,6 +202,7 @@ const std::vector<std::pair<int, const char*>> kPhrases = {
     {12244, "It is a device, not a regular file"},
     {12245, "The symbolic link's text is empty or longer than %s bytes"},
     {12246, "The symbolic link's text holds a zero byte"},
+    {12247, "Its path now leads through a symbolic link; nothing is read through links"},
     {12270, "The archive %s is damaged at its entry %s; it is kept as it was (move it away for the "
             "next backup to start a new one)"},
     {12271, "the archive ends inside it"},

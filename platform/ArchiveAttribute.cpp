@@ -46,6 +46,11 @@ bool ArchiveAttribute::IsSet(const std::string& path, int fd, const ArchiveStamp
     return !recorded || *recorded != now;
 }
 
+bool ArchiveAttribute::IsSet(const std::string& path, FileAt at, const ArchiveStamp& now) {
+    const auto recorded = Recorded(path, at);
+    return !recorded || *recorded != now;
+}
+
 std::string FormatArchiveStamp(const ArchiveStamp& stamp) {
     return std::to_string(stamp.modifiedNs) + ' ' + std::to_string(stamp.size) + ' ' +
            std::to_string(stamp.inode);

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/OpenBeneath.h"
+
 struct stat;
 
 namespace kd {
@@ -36,13 +38,19 @@ public:
 
     // True when the file changed since the attribute was last reset, or never was.
     bool IsSet(const std::string& path);
-    // The same for the file at path, open as fd (or -1: looked up by name), whose stamp
-    // is now; safe to call on several threads at once.
+    // The same for the file at path, whose stamp is now, open as fd, or reached as at (its
+    // directory's descriptor and its name: a path through links is never looked at); safe to call
+    // on several threads at once.
     bool IsSet(const std::string& path, int fd, const ArchiveStamp& now);
+    bool IsSet(const std::string& path, FileAt at, const ArchiveStamp& now);
     // Clears the attribute by recording stamp, the state in which the file was
     // archived (a file changed since then keeps its attribute set). Failures are
     // swallowed: the attribute then simply stays set.
     virtual void Reset(const std::string& path, const ArchiveStamp& stamp) = 0;
+    // The same for the file at path reached as at.
+    virtual void Reset(const std::string& path, FileAt /*at*/, const ArchiveStamp& stamp) {
+        Reset(path, stamp);
+    }
     // Writes out whatever the implementation keeps in memory.
     virtual void Flush() {}
 
@@ -51,6 +59,10 @@ protected:
     virtual std::optional<ArchiveStamp> Recorded(const std::string& path) = 0;
     // The same, read through the open file where the record lives on the file.
     virtual std::optional<ArchiveStamp> Recorded(const std::string& path, int /*fd*/) {
+        return Recorded(path);
+    }
+    // The same, reached as at.
+    virtual std::optional<ArchiveStamp> Recorded(const std::string& path, FileAt /*at*/) {
         return Recorded(path);
     }
 };

@@ -21,6 +21,18 @@ std::size_t nthSpace(const std::string& line, int n) {
     return pos;
 }
 
+// A path by which the l*xattr calls reach at.name in its directory without looking the
+// directory up again: through the descriptor's entry in /proc.
+std::string reachable(FileAt at) {
+    if (at.dirFd == AT_FDCWD)
+        return at.name;
+    std::string path = "/proc/self/fd/";
+    path += std::to_string(at.dirFd);
+    path += '/';
+    path += at.name;
+    return path;
+}
+
 } // namespace
 
 ArchiveAttributeStore::ArchiveAttributeStore(std::string indexFile)
@@ -43,19 +55,24 @@ std::string ArchiveAttributeStore::DefaultIndexFile() {
 }
 
 std::optional<ArchiveStamp> ArchiveAttributeStore::Recorded(const std::string& path) {
-    return lookUp(path, -1);
+    return lookUp(path, -1, FileAt{AT_FDCWD, path.c_str()});
 }
 
 std::optional<ArchiveStamp> ArchiveAttributeStore::Recorded(const std::string& path, int fd) {
-    return lookUp(path, fd);
+    return lookUp(path, fd, {});
 }
 
-std::optional<ArchiveStamp> ArchiveAttributeStore::lookUp(const std::string& path, int fd) {
+std::optional<ArchiveStamp> ArchiveAttributeStore::Recorded(const std::string& path, FileAt at) {
+    return lookUp(path, -1, at);
+}
+
+std::optional<ArchiveStamp> ArchiveAttributeStore::lookUp(const std::string& path, int fd,
+                                                          FileAt at) {
     if (useXattr_) {
         std::array<char, 96> value{};
-        const ssize_t n =
-            fd >= 0 ? ::fgetxattr(fd, kXattrName, value.data(), value.size() - 1)
-                    : ::lgetxattr(path.c_str(), kXattrName, value.data(), value.size() - 1);
+        const ssize_t n = fd >= 0 ? ::fgetxattr(fd, kXattrName, value.data(), value.size() - 1)
+                                  : ::lgetxattr(reachable(at).c_str(), kXattrName, value.data(),
+                                                value.size() - 1);
         if (n >= 0)
             return ParseArchiveStamp(std::string(value.data(), static_cast<std::size_t>(n)));
     }
@@ -66,9 +83,14 @@ std::optional<ArchiveStamp> ArchiveAttributeStore::lookUp(const std::string& pat
 }
 
 void ArchiveAttributeStore::Reset(const std::string& path, const ArchiveStamp& stamp) {
+    Reset(path, FileAt{AT_FDCWD, path.c_str()}, stamp);
+}
+
+void ArchiveAttributeStore::Reset(const std::string& path, FileAt at, const ArchiveStamp& stamp) {
     const std::lock_guard lock(mutex_);
     const std::string value = FormatArchiveStamp(stamp);
-    if (useXattr_ && ::lsetxattr(path.c_str(), kXattrName, value.data(), value.size(), 0) == 0) {
+    if (useXattr_ &&
+        ::lsetxattr(reachable(at).c_str(), kXattrName, value.data(), value.size(), 0) == 0) {
         if (loaded_ && index_.erase(path))
             dirty_ = true;
         return;

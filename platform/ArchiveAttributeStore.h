@@ -28,6 +28,7 @@ public:
     static std::string DefaultIndexFile();
 
     void Reset(const std::string& path, const ArchiveStamp& stamp) override;
+    void Reset(const std::string& path, FileAt at, const ArchiveStamp& stamp) override;
     void Flush() override;
 
     // Off: every stamp goes to the index file (tests of the fallback).
@@ -36,10 +37,12 @@ public:
 protected:
     std::optional<ArchiveStamp> Recorded(const std::string& path) override;
     std::optional<ArchiveStamp> Recorded(const std::string& path, int fd) override;
+    std::optional<ArchiveStamp> Recorded(const std::string& path, FileAt at) override;
 
 private:
-    // The record on the file (read through fd when it is not -1), else in the index.
-    std::optional<ArchiveStamp> lookUp(const std::string& path, int fd);
+    // The record on the file (read through fd when it is not -1, else reached as at),
+    // else in the index.
+    std::optional<ArchiveStamp> lookUp(const std::string& path, int fd, FileAt at);
     void loadIndex();
 
     // Workers compressing files ahead look at the attribute beside the run's thread.

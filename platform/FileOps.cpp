@@ -15,6 +15,7 @@
 
 #include "platform/Exception.h"
 #include "platform/FileStream.h"
+#include "platform/OpenBeneath.h"
 #include "platform/TempFileBeside.h"
 #include "platform/UniqueFd.h"
 
@@ -66,19 +67,9 @@ DirEntry examineEntry(int dirFd, const dirent& e) {
     return entry;
 }
 
-} // namespace
-
-DirListing listDirectory(const std::string& dir, DirOpen how) {
+// The entries of the directory open as dirFd (none, with errno, when it is not open).
+DirListing listOpened(UniqueFd dirFd) {
     DirListing listing;
-    std::string path = dir.empty() ? std::string(".") : dir;
-    int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-    if (how == DirOpen::NoFollow) {
-        // A trailing "/" would have the last name followed after all.
-        while (path.size() > 1 && path.back() == '/')
-            path.pop_back();
-        flags |= O_NOFOLLOW;
-    }
-    UniqueFd dirFd(::open(path.c_str(), flags));
     if (!dirFd) {
         listing.error = errno;
         return listing;
@@ -105,6 +96,22 @@ DirListing listDirectory(const std::string& dir, DirOpen how) {
     std::sort(listing.entries.begin(), listing.entries.end(),
               [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return listing;
+}
+
+} // namespace
+
+DirListing listDirectory(const std::string& dir) {
+    return listOpened(
+        UniqueFd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
+}
+
+DirListing listDirectory(const SourceRoot& root, const std::string& dir) {
+    if (root.Fd() < 0) {
+        DirListing listing;
+        listing.error = root.Error();
+        return listing;
+    }
+    return listOpened(OpenBeneath(root.Fd(), root.Below(dir), O_RDONLY | O_DIRECTORY));
 }
 
 std::string createTemporaryFile(const std::string& dir, const std::string& prefix) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/FileStamp.h"
+#include "platform/SourceRoot.h"
 
 namespace kd {
 
@@ -39,16 +40,14 @@ struct DirListing {
     int error = 0;
 };
 
-// How listDirectory opens the directory it lists.
-enum class DirOpen {
-    FollowLink, // dir may be a symbolic link to the directory (a path the user named)
-    NoFollow    // dir must be the directory itself: a link in its place is not listed
-                // (ELOOP), so a directory swapped for a link is never walked through
-};
-
 // The entries of dir, sorted by name (byte order). Leaves out "." and "..". Symbolic
-// links are listed as links (each examined with lstat), never followed.
-DirListing listDirectory(const std::string& dir, DirOpen how = DirOpen::FollowLink);
+// links are listed as links (each examined with lstat), never followed; dir itself may
+// be reached through links.
+DirListing listDirectory(const std::string& dir);
+// The same of dir below root (dir starts with root.Dir()), reached from the root
+// without following a link on the way: a directory swapped for a link is not listed
+// (ELOOP), even when the swap was higher up.
+DirListing listDirectory(const SourceRoot& root, const std::string& dir);
 
 // Creates a new empty file dir/prefixXXXXXX with a unique suffix (mkstemp) and returns
 // its path; throws kd::Exception when it cannot.

@@ -36,13 +36,18 @@ const char* notRegular(mode_t mode) {
 
 } // namespace
 
-FileStream::FileStream(const std::string& path, FileOpenMode mode) : path_(path), mode_(mode) {
+FileStream::FileStream(const std::string& path, FileOpenMode mode)
+    : FileStream(FileAt{AT_FDCWD, path.c_str()}, path, mode) {}
+
+FileStream::FileStream(FileAt at, const std::string& path, FileOpenMode mode)
+    : path_(path), mode_(mode) {
     const std::string failed =
         std::string(mode == FileOpenMode::Create ? "Cannot create file" : "Cannot open file") +
         " \"" + path + "\". ";
     // Opening a FIFO waits for a writer, a device may wait for its medium: opened
     // without waiting, and used only when it is a regular file.
-    fd_ = UniqueFd(::open(path.c_str(), openFlags(mode) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+    fd_ = UniqueFd(
+        ::openat(at.dirFd, at.name, openFlags(mode) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
     if (!fd_)
         throw EFOpenError(failed + std::strerror(errno));
     struct stat st {};

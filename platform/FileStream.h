@@ -1,16 +1,17 @@
 #pragma once
 #include <string>
 
+#include "platform/OpenBeneath.h"
 #include "platform/Stream.h"
 #include "platform/UniqueFd.h"
 
 namespace kd {
 
 enum class FileOpenMode {
-    Read,      // existing file, read only
+    Read,         // existing file, read only
     ReadNoFollow, // the same, refused (ELOOP) when a symbolic link stands at the path
-    Create,    // create or truncate, read and write
-    ReadWrite, // existing file, read and write
+    Create,       // create or truncate, read and write
+    ReadWrite,    // existing file, read and write
 };
 
 // A file opened through its POSIX descriptor. Open failures throw EFOpenError with
@@ -23,6 +24,8 @@ enum class FileOpenMode {
 class FileStream : public Stream {
 public:
     FileStream(const std::string& path, FileOpenMode mode);
+    // The file named at.name in the directory open as at.dirFd; path names it in messages.
+    FileStream(FileAt at, const std::string& path, FileOpenMode mode);
     // A file already open as fd (taken over, read and write); path names it in messages.
     FileStream(UniqueFd fd, const std::string& path);
 

@@ -1,17 +1,16 @@
 #pragma once
 #include <string>
 
-#include "platform/UniqueFd.h"
+#include "platform/SourceLookup.h"
 
 struct stat;
 
 namespace kd {
 
-// Looks files up one after another, mostly several in one directory: the directory
-// is opened once and each name looked up in it, rather than the whole path walked
-// every time. Follows symbolic links, as stat(2) does, unless told to look at a link
-// itself, as lstat(2) does. A directory moved away while its files are looked up is
-// the one that was opened until a file of another directory is looked up.
+// stat(2) of files looked up one after another, mostly several in one directory
+// (SourceLookup, without roots: each directory opened as named). Follows a symbolic
+// link at the end of the path, as stat(2) does, unless told to look at a link itself,
+// as lstat(2) does.
 class SiblingStat {
 public:
     explicit SiblingStat(bool followLinks = true) : follow_(followLinks) {}
@@ -21,8 +20,7 @@ public:
 
 private:
     bool follow_;
-    std::string dir_;
-    UniqueFd dirFd_;
+    SourceLookup lookup_;
 };
 
 } // namespace kd

@@ -14,8 +14,9 @@ constexpr std::size_t kStartedTogether = 16;
 
 } // namespace
 
-ListingAhead::ListingAhead(int threads, std::size_t limit)
-    : threads_(static_cast<std::size_t>(std::max(threads, 1))), limit_(limit), pool_(threads) {}
+ListingAhead::ListingAhead(int threads, std::size_t limit, std::shared_ptr<const SourceRoot> root)
+    : root_(std::move(root)), threads_(static_cast<std::size_t>(std::max(threads, 1))),
+      limit_(limit), pool_(threads) {}
 
 ListingAhead::~ListingAhead() {
     const std::lock_guard lock(mutex_);
@@ -67,7 +68,7 @@ void ListingAhead::work() {
         const std::string& dir = at->first;
         Slot& slot = at->second;
         lock.unlock();
-        DirListing listing = listDirectory(dir, DirOpen::NoFollow);
+        DirListing listing = listDirectory(*root_, dir);
         lock.lock();
         discovered(dir, listing);
         slot.listing = std::move(listing);
@@ -83,7 +84,7 @@ void ListingAhead::work() {
     --working_;
 }
 
-DirListing ListingAhead::Take(const std::string& dir, bool subdirectoriesAhead, DirOpen how) {
+DirListing ListingAhead::Take(const std::string& dir, bool subdirectoriesAhead) {
     std::unique_lock lock(mutex_);
     DirListing listing;
     if (const auto found = slots_.find(dir); found != slots_.end()) {
@@ -94,7 +95,7 @@ DirListing ListingAhead::Take(const std::string& dir, bool subdirectoriesAhead, 
     } else {
         waiting_.erase(dir); // listed here, not ahead
         lock.unlock();
-        listing = listDirectory(dir, how);
+        listing = listDirectory(*root_, dir);
         lock.lock();
         if (subdirectoriesAhead)
             discovered(dir, listing);

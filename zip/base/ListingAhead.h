@@ -1,6 +1,7 @@
 #pragma once
 #include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -14,7 +15,8 @@ namespace kd {
 // Lists the directories a search through a tree is about to enter on threads of its
 // own, ahead of it, so that the search finds each listing made: examining every name
 // of a directory is most of the work of a search through many small files. The
-// listings are exactly those listDirectory makes, only earlier.
+// listings are exactly those listDirectory makes below the search's root, only
+// earlier.
 //
 // The subdirectories found in a listing taken with its subdirectories ahead, and in
 // every listing made ahead, are listed ahead in turn, as far as there is room: a
@@ -23,19 +25,17 @@ namespace kd {
 // stay just ahead of the search.
 class ListingAhead {
 public:
-    // At most limit directories are listed ahead and not yet taken.
-    ListingAhead(int threads, std::size_t limit);
+    // At most limit directories are listed ahead and not yet taken; every directory
+    // listed lies below root.
+    ListingAhead(int threads, std::size_t limit, std::shared_ptr<const SourceRoot> root);
     ~ListingAhead();
     ListingAhead(const ListingAhead&) = delete;
     ListingAhead& operator=(const ListingAhead&) = delete;
 
     // The listing of dir (a path ending in "/"): the one made ahead (waiting for it
     // when it is being made), or one made now when none was started. With
-    // subdirectoriesAhead its subdirectories are listed ahead. A listing made now
-    // opens dir as how says; those made ahead are of subdirectories, never entered
-    // through a link.
-    DirListing Take(const std::string& dir, bool subdirectoriesAhead,
-                    DirOpen how = DirOpen::NoFollow);
+    // subdirectoriesAhead its subdirectories are listed ahead.
+    DirListing Take(const std::string& dir, bool subdirectoriesAhead);
     // How many more directories may be listed ahead before some are taken.
     std::size_t Room();
 
@@ -58,6 +58,7 @@ private:
     std::size_t moreThreads();
     void setToWork(std::size_t count);
 
+    const std::shared_ptr<const SourceRoot> root_;
     const std::size_t threads_;
     const std::size_t limit_;
     std::mutex mutex_;

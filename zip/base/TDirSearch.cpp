@@ -33,13 +33,6 @@ int listingThreads() {
 
 TDirSearch::TDirSearch(std::string dir, bool recurse, std::string mask)
     : mask_(std::move(mask)), recurse_(recurse) {
-    if (recurse_) {
-        try {
-            ahead_ = std::make_unique<ListingAhead>(listingThreads(), kListedAhead);
-        } catch (const std::system_error&) {
-            // No threads to be had: the search lists every directory itself.
-        }
-    }
     if (!dir.empty() && dir.back() != '/')
         dir += '/';
     const auto wild = dir.find_first_of(kWildcardChars);
@@ -52,6 +45,14 @@ TDirSearch::TDirSearch(std::string dir, bool recurse, std::string mask)
         for (std::size_t end; (end = rest.find('/', start)) != std::string::npos; start = end + 1)
             wildParts_.push_back(rest.substr(start, end - start));
     }
+    root_ = std::make_shared<const SourceRoot>(dir);
+    if (recurse_) {
+        try {
+            ahead_ = std::make_unique<ListingAhead>(listingThreads(), kListedAhead, root_);
+        } catch (const std::system_error&) {
+            // No threads to be had: the search lists every directory itself.
+        }
+    }
     if (const int error = openLevel(dir); error && !vanished(error))
         pending_ = unreadable(dir.empty() ? "./" : dir, true, 0, error);
 }
@@ -61,11 +62,8 @@ int TDirSearch::openLevel(std::string dir) {
     std::string levelMask = depth < wildParts_.size() ? wildParts_[depth] : mask_;
     // The search enters every subdirectory of a level that matches files; a level of
     // the wildcard parts only those that match.
-    // The start directory is the one named, link or not; no directory below it is
-    // entered through a link, even one swapped in since it was listed.
-    const DirOpen how = depth == 0 ? DirOpen::FollowLink : DirOpen::NoFollow;
-    DirListing listing = ahead_ ? ahead_->Take(dir, depth >= wildParts_.size(), how)
-                                : listDirectory(dir, how);
+    DirListing listing =
+        ahead_ ? ahead_->Take(dir, depth >= wildParts_.size()) : listDirectory(*root_, dir);
     levels_.emplace_back(std::move(dir), std::move(levelMask), std::move(listing));
     const int error = levels_.back().Error();
     // A directory that failed part-way is searched as far as it could be read, and

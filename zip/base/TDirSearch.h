@@ -48,7 +48,10 @@ struct TSearchRec {
 // there is no depth limit. Entries come in name order within a directory. A symbolic
 // link, to whatever it points (a file, a directory, nothing), comes as a result of its
 // own, matched by its name like a file, and is never followed; only the start
-// directory may itself be reached through a link.
+// directory (the part before any wildcard) may itself be reached through a link. It
+// is opened once, and every directory below it reached from it without following a
+// link on the way, so that a directory swapped for a link while the search goes on
+// (even one higher up) is never listed through it: it comes as unreadable (ELOOP).
 //
 // Nothing the search was meant to look at is passed over in silence: a directory it
 // should search that cannot be listed (the start directory, a subdirectory when
@@ -61,6 +64,8 @@ public:
 
     // Fills rec with the next match; false when the search is over.
     bool NextFile(TSearchRec& rec);
+    // The start directory, below which every result lies.
+    const std::shared_ptr<const SourceRoot>& Root() const { return root_; }
 
 private:
     // Opens a level on dir; 0, or errno when it cannot be read (it is then not kept).
@@ -70,6 +75,7 @@ private:
     bool enter(const std::string& dir, std::time_t modified, TSearchRec& rec);
     bool matchesMask(const std::string& name) const;
 
+    std::shared_ptr<const SourceRoot> root_;
     std::unique_ptr<ListingAhead> ahead_; // recursing: subdirectories listed ahead
     std::vector<TSearchData> levels_;
     std::vector<std::string> wildParts_; // directory masks of the levels below the fixed part

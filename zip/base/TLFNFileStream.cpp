@@ -12,6 +12,10 @@ TLFNFileStream::TLFNFileStream(const std::string& fileName, std::size_t bufferSi
     SetFlushOnClose(flushOnClose && File.Writable());
 }
 
+TLFNFileStream::TLFNFileStream(FileAt at, const std::string& fileName, std::size_t bufferSize,
+                               FileOpenMode mode)
+    : OwnedFileStream(at, fileName, mode), TS_BufferStream(File, bufferSize) {}
+
 TLFNFileStream::TLFNFileStream(UniqueFd fd, const std::string& fileName, std::size_t bufferSize,
                                bool flushOnClose)
     : OwnedFileStream(std::move(fd), fileName), TS_BufferStream(File, bufferSize) {

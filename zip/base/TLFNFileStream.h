@@ -13,6 +13,7 @@ namespace detail {
 struct OwnedFileStream {
     FileStream File;
     OwnedFileStream(const std::string& name, FileOpenMode mode) : File(name, mode) {}
+    OwnedFileStream(FileAt at, const std::string& name, FileOpenMode mode) : File(at, name, mode) {}
     OwnedFileStream(UniqueFd fd, const std::string& name) : File(std::move(fd), name) {}
 };
 } // namespace detail
@@ -28,6 +29,10 @@ class TLFNFileStream : private detail::OwnedFileStream, public TS_BufferStream {
 public:
     TLFNFileStream(const std::string& fileName, std::size_t bufferSize = kZipBufferSize,
                    bool flushOnClose = false, FileOpenMode mode = FileOpenMode::Read);
+    // The file named at.name in the directory open as at.dirFd, opened with mode and
+    // not committed on Close(); fileName names it in messages.
+    TLFNFileStream(FileAt at, const std::string& fileName, std::size_t bufferSize,
+                   FileOpenMode mode);
     // A file already open for reading and writing as fd (taken over); fileName names
     // it in messages.
     TLFNFileStream(UniqueFd fd, const std::string& fileName, std::size_t bufferSize,

@@ -39,8 +39,8 @@ struct EntryPrefetch::Task {
 };
 
 EntryPrefetch::EntryPrefetch(std::vector<CompressJob> plan, int threads, std::uint64_t memoryBound,
-                             ArchiveAttribute& attributes)
-    : plan_(std::move(plan)), attributes_(attributes), bound_(memoryBound),
+                             ArchiveAttribute& attributes, const SourceRoots& roots)
+    : plan_(std::move(plan)), attributes_(attributes), roots_(roots), bound_(memoryBound),
       gap_(kGapPerWorker * static_cast<std::size_t>(std::max(threads - 1, 1))) {
     startMore();
     try {
@@ -161,7 +161,8 @@ std::unique_ptr<CompressedFile> EntryPrefetch::waitFor(const std::shared_ptr<Tas
         task->Status = Task::State::Running;
         extra_.emplace_back([this, task] {
             Deflater compressor;
-            make(*task, compressor);
+            SourceLookup sources(&roots_);
+            make(*task, compressor, sources);
         });
     }
     // Memory the workers give back meanwhile lets the window take in more files, so
@@ -206,8 +207,8 @@ void EntryPrefetch::Release(std::unique_ptr<CompressedFile> written) {
     wake_.notify_one();
 }
 
-void EntryPrefetch::make(Task& task, Deflater& compressor) {
-    CompressedFile result = CompressFile(*task.Job, compressor, stop_, attributes_);
+void EntryPrefetch::make(Task& task, Deflater& compressor, SourceLookup& sources) {
+    CompressedFile result = CompressFile(*task.Job, compressor, sources, stop_, attributes_);
     // The data was given room for half the input; what it does not use goes back, so
     // that a done file counts at what it holds.
     if (result.Data.capacity() - result.Data.size() > result.Data.size() / 4 + 4096)
@@ -241,6 +242,7 @@ EntryPrefetch::Queue::iterator EntryPrefetch::next() {
 
 void EntryPrefetch::work() {
     Deflater compressor;
+    SourceLookup sources(&roots_);
     for (;;) {
         std::shared_ptr<Task> task;
         std::vector<std::unique_ptr<CompressedFile>> written;
@@ -259,7 +261,7 @@ void EntryPrefetch::work() {
         }
         written.clear(); // freed here, off the writing thread
         if (task)
-            make(*task, compressor);
+            make(*task, compressor, sources);
     }
 }
 

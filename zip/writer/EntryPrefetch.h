@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/SourceLookup.h"
 #include "zip/deflate/Deflater.h"
 #include "zip/writer/CompressedFile.h"
 
@@ -37,9 +38,10 @@ namespace kd {
 // every worker at its next read and waits for them.
 class EntryPrefetch {
 public:
-    // The files' archive attributes are looked at in attributes, on the workers.
+    // The files' archive attributes are looked at in attributes, on the workers; the
+    // files are read from the deepest of roots holding each.
     EntryPrefetch(std::vector<CompressJob> plan, int threads, std::uint64_t memoryBound,
-                  ArchiveAttribute& attributes);
+                  ArchiveAttribute& attributes, const SourceRoots& roots);
     ~EntryPrefetch();
     EntryPrefetch(const EntryPrefetch&) = delete;
     EntryPrefetch& operator=(const EntryPrefetch&) = delete;
@@ -69,10 +71,11 @@ private:
     std::unique_ptr<CompressedFile> waitFor(const std::shared_ptr<Task>& task,
                                             const std::function<void()>& whileWaiting);
     void work();
-    void make(Task& task, Deflater& compressor);
+    void make(Task& task, Deflater& compressor, SourceLookup& sources);
 
     std::vector<CompressJob> plan_;
     ArchiveAttribute& attributes_;
+    const SourceRoots& roots_;
 
     // The writing thread's own.
     std::size_t next_ = 0; // the first file of the plan not yet looked at

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 
 #include "zip/base/TLFNFileStream.h"
@@ -46,17 +47,19 @@ bool CompressesInParts(const CompressJob& job) {
            deflateLevelIsLazy(std::clamp(job.PackLevel, 0, 9));
 }
 
-CompressedFile CompressFile(const CompressJob& job, Deflater& compressor,
+CompressedFile CompressFile(const CompressJob& job, Deflater& compressor, SourceLookup& sources,
                             const std::atomic<bool>& stop, ArchiveAttribute& attributes) {
     CompressedFile result;
     result.StoredByRule = job.StoredByRule;
     try {
         // Opening a FIFO or a device could block for ever: only regular files, and
-        // never through a symbolic link (one put there since goes in as a link).
+        // never through a symbolic link (one put there since goes in as a link, one on
+        // the way leaves the file out in its turn).
         struct stat st {};
-        if (::lstat(job.Path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        const std::optional<FileAt> at = sources.Stat(job.Path, st);
+        if (!at || !S_ISREG(st.st_mode))
             return result;
-        TLFNFileStream source(job.Path, kZipBufferSize, false, FileOpenMode::ReadNoFollow);
+        TLFNFileStream source(*at, job.Path, kZipBufferSize, FileOpenMode::ReadNoFollow);
         if (::fstat(source.Handle(), &result.Status) != 0 ||
             static_cast<std::uint64_t>(result.Status.st_size) != job.Size)
             return result;

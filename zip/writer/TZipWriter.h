@@ -374,7 +374,8 @@ private:
                    ShownModified& shown);
     // The file opened for reading, never through a symbolic link; nothing when it is
     // left out, or when a link stands at name (link tells).
-    std::unique_ptr<TLFNFileStream> openSource(const std::string& name, bool& link);
+    std::unique_ptr<TLFNFileStream> openSource(ZipWriterRun& run, const std::string& name,
+                                               bool& link);
     // Stores the symbolic link at name as a link entry: its own text (stored, never
     // encrypted), mode and times. False when it is left out.
     bool writeLinkEntry(ZipWriterRun& run, const std::string& name, ShownModified& shown);

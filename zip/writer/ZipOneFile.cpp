@@ -115,8 +115,9 @@ void TZipWriter::writeHeldDirectories(ZipWriterRun& run, const std::string& file
 
 bool TZipWriter::writeDirectoryEntry(ZipWriterRun& run, const std::string& name) {
     auto header = std::make_shared<TZipHeaderInfo>();
+    // The directory itself (name ends in "/"), reached without following a link.
     struct stat st {};
-    if (::stat(name.substr(0, name.size() - 1).c_str(), &st) == 0) {
+    if (run.Sources.Stat(name, st) && S_ISDIR(st.st_mode)) {
         header->DosDateTime = UnixTimeToDosDateTime(st.st_mtime);
         RecordUnixState(*header, st);
     } else {
@@ -144,17 +145,20 @@ bool TZipWriter::leaveOut(TSkipReason reason, const std::string& name, std::stri
     return retry;
 }
 
-std::unique_ptr<TLFNFileStream> TZipWriter::openSource(const std::string& name, bool& link) {
+std::unique_ptr<TLFNFileStream> TZipWriter::openSource(ZipWriterRun& run, const std::string& name,
+                                                       bool& link) {
     for (;;) {
         TSkipReason reason = TSkipReason::srOpenFailed;
         std::string detail;
         struct stat st {};
         link = false;
-        if (::lstat(name.c_str(), &st) != 0) {
+        const std::optional<FileAt> at = run.Sources.Stat(name, st);
+        if (!at) {
             if (errno == ENOENT || errno == ENOTDIR)
                 return nullptr; // vanished meanwhile: left out without a word
-            reason = unreadableReason(errno, false);
-            detail = std::strerror(errno);
+            const bool throughLink = errno == ELOOP;
+            reason = throughLink ? TSkipReason::srFileChanged : unreadableReason(errno, false);
+            detail = throughLink ? kPathThroughLink : std::strerror(errno);
         } else if (S_ISLNK(st.st_mode)) {
             link = true; // never read through
             return nullptr;
@@ -163,7 +167,7 @@ std::unique_ptr<TLFNFileStream> TZipWriter::openSource(const std::string& name, 
             reason = TSkipReason::srSpecialFile;
         } else {
             try {
-                return std::make_unique<TLFNFileStream>(name, FileBufferSize, false,
+                return std::make_unique<TLFNFileStream>(*at, name, FileBufferSize,
                                                         FileOpenMode::ReadNoFollow);
             } catch (const EFOpenError&) {
                 if (errno == ELOOP) {
@@ -220,7 +224,7 @@ bool TZipWriter::startTurn(ZipWriterRun& run, const std::string& name, FileTurn&
     if (turn.Made) {
         turn.Status = turn.Made->Status;
     } else {
-        turn.Source = openSource(name, turn.Link);
+        turn.Source = openSource(run, name, turn.Link);
         if (!turn.Source || ::fstat(turn.Source->Handle(), &turn.Status) != 0)
             return false;
     }
@@ -239,7 +243,7 @@ bool TZipWriter::takeDecided(ZipWriterRun& run, const std::string& name, StartDe
     const ArchiveStamp stamp = ArchiveAttribute::StampOf(turn.Status);
     const bool archiveSet = stamp == taken.Stamp && taken.ArchiveKnown ? taken.Made.ArchiveSet()
                             : turn.Made                                ? turn.Made->ArchiveSet
-                                        : attributes_->IsSet(name, -1, stamp);
+                                        : attributes_->IsSet(name, turn.Source->Handle(), stamp);
     turn.Fields = SourceFields::Of(name, turn.Status, archiveSet);
     turn.Header = std::move(decided.Taken->Header);
     TZipHeaderInfo& header = *turn.Header;
@@ -259,8 +263,11 @@ bool TZipWriter::askInTurn(ZipWriterRun& run, const std::string& name, FileTurn&
     if (!startTurn(run, name, turn))
         return false;
     shown.Show(turn.Status.st_mtim);
-    turn.Fields = SourceFields::Of(name, turn.Status,
-                                   turn.Made ? turn.Made->ArchiveSet : attributes_->IsSet(name));
+    turn.Fields =
+        SourceFields::Of(name, turn.Status,
+                         turn.Made ? turn.Made->ArchiveSet
+                                   : attributes_->IsSet(name, turn.Source->Handle(),
+                                                        ArchiveAttribute::StampOf(turn.Status)));
     turn.Header = std::make_shared<TZipHeaderInfo>();
     TZipHeaderInfo& header = *turn.Header;
     turn.Fields.ApplyTo(header);
@@ -299,7 +306,7 @@ bool TZipWriter::writeTurn(ZipWriterRun& run, const std::string& name, FileTurn&
         // choose. The first read uses what was learnt before the entry started.
         if (!turn.Made && (!firstRead || !turn.Source)) {
             bool link = false;
-            if (!turn.Source && !(turn.Source = openSource(name, link))) {
+            if (!turn.Source && !(turn.Source = openSource(run, name, link))) {
                 // A link in its place now: the file is not what its entry began as.
                 if (link)
                     leaveOut(TSkipReason::srFileChanged, name, "");
@@ -308,7 +315,9 @@ bool TZipWriter::writeTurn(ZipWriterRun& run, const std::string& name, FileTurn&
             }
             if (::fstat(turn.Source->Handle(), &st) != 0)
                 return false;
-            const SourceFields fresh = SourceFields::Of(name, st, attributes_->IsSet(name));
+            const SourceFields fresh = SourceFields::Of(
+                name, st,
+                attributes_->IsSet(name, turn.Source->Handle(), ArchiveAttribute::StampOf(st)));
             turn.Fields.MoveTo(header, fresh);
             turn.Fields = fresh;
         }

@@ -1,8 +1,10 @@
 // The zip process: the body of AddFilesToArchive.
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <unordered_set>
 #include <utility>
 
@@ -238,7 +240,7 @@ void TZipWriter::startPrefetch(ZipWriterRun& run) {
         add(run.Items[i], i);
     if (!plan.empty())
         run.Prefetch = std::make_unique<EntryPrefetch>(std::move(plan), threads_, memoryInFlight_,
-                                                       *attributes_);
+                                                       *attributes_, run.Roots);
 }
 
 void TZipWriter::addEntry(ZipWriterRun& run, std::shared_ptr<TZipHeaderInfo> header,
@@ -313,8 +315,10 @@ void TZipWriter::finishRun(ZipWriterRun& run) {
     currentVolume_ = run.End.ThisDisk;
     recordedStamp_ = FileStampOf(ZipName());
 
+    // Each file is reached as it was read, never through a link swapped in since.
     for (const PendingFile& file : run.ResetList)
-        attributes_->Reset(file.Name, file.Stamp);
+        if (const std::optional<FileAt> at = run.Sources.Locate(file.Name))
+            attributes_->Reset(file.Name, *at, file.Stamp);
     try {
         attributes_->Flush();
     } catch (const std::exception&) {
@@ -325,10 +329,10 @@ void TZipWriter::finishRun(ZipWriterRun& run) {
         if (OnDisposeFile)
             OnDisposeFile(*this, file.Name, skip);
         // A file changed since it was archived is not the archived file any more.
-        if (!skip && ArchiveAttribute::StampOf(file.Name) == file.Stamp) {
-            std::error_code ec;
-            std::filesystem::remove(file.Name, ec);
-        }
+        struct stat st {};
+        if (!skip && run.Sources.Stat(file.Name, st) && ArchiveAttribute::StampOf(st) == file.Stamp)
+            if (const std::optional<FileAt> at = run.Sources.Locate(file.Name))
+                ::unlinkat(at->dirFd, at->name, 0);
     }
     if (run.Parts)
         finishParts(run);

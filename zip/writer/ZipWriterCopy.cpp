@@ -2,6 +2,7 @@
 #include "zip/writer/ZipWriterCopy.h"
 
 #include <array>
+#include <sys/stat.h>
 
 #include "platform/FileOps.h"
 #include "zip/base/ZipFiles.h"
@@ -135,9 +136,9 @@ void TZipWriter::processOldEntries(ZipWriterRun& run) {
             const bool isDirectory = item.back() == '/';
             if (decision.Keep && !fault) {
                 const std::string path = isDirectory ? item.substr(0, item.size() - 1) : item;
-                if (dispose_ && !isDirectory)
-                    if (const auto stamp = ArchiveAttribute::StampOf(path))
-                        run.DisposeList.push_back({path, *stamp});
+                struct stat st {};
+                if (dispose_ && !isDirectory && run.Sources.Stat(path, st))
+                    run.DisposeList.push_back({path, ArchiveAttribute::StampOf(st)});
                 if (OnUpdate)
                     OnUpdate(*this, TUpdateAction::uaKeepEntry, i);
             } else {

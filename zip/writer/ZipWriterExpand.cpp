@@ -14,23 +14,6 @@ namespace kd {
 
 namespace {
 
-// True when name is one of the run's own archives (the same file, whatever it is
-// called). Only a file of one of their sizes needs a look.
-bool isOwnArchive(const ZipWriterRun& run, const std::string& name, std::uint64_t size) {
-    const auto sized = [&](const std::optional<FileStamp>& id) {
-        return id && static_cast<std::int64_t>(size) == id->size;
-    };
-    const bool candidate =
-        sized(run.OldArchiveId) || sized(run.OutputId) ||
-        std::any_of(run.OwnIds.begin(), run.OwnIds.end(), [&](const FileStamp& id) {
-            return static_cast<std::int64_t>(size) == id.size;
-        });
-    if (!candidate)
-        return false;
-    const auto stamp = FileStampOf(name);
-    return stamp && run.IsOwnFile(stamp->device, stamp->inode);
-}
-
 // The reason a name the search found cannot be stored.
 TSkipReason reasonOf(const TSearchRec& rec) {
     return rec.Problem == TSearchProblem::Special ? TSkipReason::srSpecialFile
@@ -78,7 +61,7 @@ void TZipWriter::expandFilesList(ZipWriterRun& run) {
                 continue;
             // A symbolic link named goes in as a link, whatever it points to.
             struct stat st {};
-            if (::lstat(name.c_str(), &st) != 0) {
+            if (!run.Sources.Stat(name, st)) {
                 const int error = errno;
                 if (error != ENOENT && error != ENOTDIR)
                     leaveOut(unreadableReason(error, false), name, systemReason(error));
@@ -105,13 +88,19 @@ void TZipWriter::expandMask(ZipWriterRun& run, const std::string& item) {
     const MaskItem mask = SplitMaskItem(item, recurse_);
     const std::string& base = mask.Directory.empty() ? RootDir() : mask.Directory;
     TDirSearch search(resolve(base.empty() ? "./" : base), mask.Recurse, mask.Mask);
+    // What the search finds is read from where the search found it.
+    run.Roots.Add(search.Root());
     TSearchRec rec;
     for (unsigned found = 1; search.NextFile(rec); ++found) {
         if (found % 256 == 0)
             ProcessMessagesAndCheckCancel();
         if (rec.Problem != TSearchProblem::None) {
+            // Below the start directory, a path that cannot be followed leads through a
+            // link swapped in since its directory was listed.
+            const bool throughLink = rec.Error == ELOOP && rec.Name != search.Root()->Dir();
             if (rec.IsDirectory || !MatchesMaskList(excludeList_, rec.Name))
-                leaveOut(reasonOf(rec), rec.Name, systemReason(rec.Error));
+                leaveOut(reasonOf(rec), rec.Name,
+                         throughLink ? kPathThroughLink : systemReason(rec.Error));
         } else if (rec.IsDirectory) {
             if (mask.Recurse && addDirEntriesOnRecurse_)
                 run.AddItem(rec.Name);
@@ -124,16 +113,19 @@ void TZipWriter::expandMask(ZipWriterRun& run, const std::string& item) {
 }
 
 bool TZipWriter::wantedFile(ZipWriterRun& run, const std::string& name, const FoundFile& found) {
-    // Temporary files of this program (its own or a killed run's) are nobody's data.
-    // A link is never one of the run's archives, only a name: it goes in as a link.
+    // The run's own archives are not its input, and temporary files of this program
+    // (its own or a killed run's) are nobody's data. A link is never one of the run's
+    // archives, only a name: it goes in as a link.
     const auto slash = name.rfind('/');
-    if ((!S_ISLNK(found.Mode) &&
-         isOwnArchive(run, name, static_cast<std::uint64_t>(found.Stamp.size))) ||
+    if ((!S_ISLNK(found.Mode) && run.IsOwnFile(found.Stamp.device, found.Stamp.inode)) ||
         TempFileBeside::IsTempFileName(std::string_view(name).substr(slash + 1)))
         return false;
-    if (skipIfArchiveBitNotSet_ &&
-        !attributes_->IsSet(name, -1, ArchiveAttribute::StampOf(found.Stamp)))
-        return false;
+    if (skipIfArchiveBitNotSet_) {
+        // A file not reached now is taken: its turn says what became of it.
+        const std::optional<FileAt> at = run.Sources.Locate(name);
+        if (at && !attributes_->IsSet(name, *at, ArchiveAttribute::StampOf(found.Stamp)))
+            return false;
+    }
     // Freshening takes only files the old archive holds: none when there is none.
     return zipAction_ != TZipAction::zaFreshen || run.OldNames.count(storedNameOf(name).FullName());
 }

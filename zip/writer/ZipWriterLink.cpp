@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 
 #include "zip/format/Crc32.h"
@@ -16,15 +17,16 @@ namespace kd {
 
 namespace {
 
-// Reads the link at name and the state it is in; 0, or errno (EINVAL: no link stands
-// there any more).
-int readLink(const std::string& name, struct stat& st, std::string& text) {
-    if (::lstat(name.c_str(), &st) != 0)
+// Reads the link at name (reached as at, which is set) and the state it is in; 0, or
+// errno (EINVAL: no link stands there any more; ELOOP: its path leads through one now).
+int readLink(SourceLookup& sources, const std::string& name, std::optional<FileAt>& at,
+             struct stat& st, std::string& text) {
+    if (!(at = sources.Stat(name, st)))
         return errno;
     if (!S_ISLNK(st.st_mode))
         return EINVAL;
     text.resize(kMaxLinkText + 1);
-    const ssize_t n = ::readlink(name.c_str(), text.data(), text.size());
+    const ssize_t n = ::readlinkat(at->dirFd, at->name, text.data(), text.size());
     if (n < 0)
         return errno;
     if (static_cast<std::size_t>(n) > kMaxLinkText)
@@ -35,21 +37,23 @@ int readLink(const std::string& name, struct stat& st, std::string& text) {
 
 } // namespace
 
-bool TZipWriter::writeLinkEntry(ZipWriterRun& run, const std::string& name,
-                                ShownModified& shown) {
+bool TZipWriter::writeLinkEntry(ZipWriterRun& run, const std::string& name, ShownModified& shown) {
     struct stat st {};
     std::string text;
-    for (int error; (error = readLink(name, st, text)) != 0;) {
+    std::optional<FileAt> at;
+    for (int error; (error = readLink(run.Sources, name, at, st, text)) != 0;) {
         if (error == ENOENT || error == ENOTDIR)
             return false; // vanished meanwhile: left out without a word
-        const bool changed = error == EINVAL;
+        const bool changed = error == EINVAL || error == ELOOP;
         if (!leaveOut(changed ? TSkipReason::srFileChanged : unreadableReason(error, false), name,
-                      changed ? "" : std::strerror(error)))
+                      error == ELOOP ? kPathThroughLink
+                      : changed      ? ""
+                                     : std::strerror(error)))
             return false;
     }
     shown.Show(st.st_mtim);
     const ArchiveStamp stamp = ArchiveAttribute::StampOf(st);
-    const SourceFields fields = SourceFields::Of(name, st, attributes_->IsSet(name, -1, stamp));
+    const SourceFields fields = SourceFields::Of(name, st, attributes_->IsSet(name, *at, stamp));
     auto header = std::make_shared<TZipHeaderInfo>();
     fields.ApplyTo(*header);
     const auto size = static_cast<std::uint32_t>(text.size());

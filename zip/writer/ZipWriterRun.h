@@ -13,7 +13,7 @@
 #include "platform/ArchiveAttribute.h"
 #include "platform/FileStamp.h"
 #include "platform/LocalTimeCache.h"
-#include "platform/SiblingStat.h"
+#include "platform/SourceLookup.h"
 #include "zip/base/TLFNFileStream.h"
 #include "zip/deflate/Deflater.h"
 #include "zip/format/TEndCentral.h"
@@ -54,6 +54,11 @@ struct OldEntryDecision {
     // another password than the run's.
     bool Forced = false;
 };
+
+// Why a file whose path leads through a symbolic link now (a directory on its way was
+// swapped for one since it was listed) is left out, unread.
+inline constexpr const char* kPathThroughLink =
+    "Its path now leads through a symbolic link; nothing is read through links";
 
 // Why a file or directory that could not be read (errno error) is left out.
 inline TSkipReason unreadableReason(int error, bool directory) {
@@ -152,9 +157,12 @@ struct ZipWriterRun {
     std::vector<PendingFile> DisposeList;
     std::vector<PendingFile> ResetList;
 
-    // Looks at the files written, one directory after another; a symbolic link is
-    // looked at itself, never followed.
-    SiblingStat Sources{false};
+    // The directories the run's searches read below: each file is looked at and read
+    // from the deepest that holds it, never through a link below it.
+    SourceRoots Roots;
+    // Looks at the files written on the calling thread, one directory after another; a
+    // symbolic link is looked at itself, never followed.
+    SourceLookup Sources{&Roots};
     // The local times of the files' dates, on the calling thread.
     LocalTimeCache LocalTimes;
 

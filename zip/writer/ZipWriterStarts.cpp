@@ -98,8 +98,11 @@ void TZipWriter::decideStart(ZipWriterRun& run, const std::string& name, std::si
     state.Stamp = ArchiveAttribute::StampOf(stamp);
     // SkipIfArchiveBitNotSet took only files whose attribute is set.
     state.ArchiveKnown = skipIfArchiveBitNotSet_ || startZipSeesArchiveBit_;
-    const bool archiveSet = skipIfArchiveBitNotSet_ || !startZipSeesArchiveBit_ ||
-                            attributes_->IsSet(name, -1, state.Stamp);
+    const auto archiveSetNow = [&] {
+        const std::optional<FileAt> at = run.Sources.Locate(name);
+        return !at || attributes_->IsSet(name, *at, state.Stamp);
+    };
+    const bool archiveSet = skipIfArchiveBitNotSet_ || !startZipSeesArchiveBit_ || archiveSetNow();
     const timespec modified = ModificationTime(stamp);
     state.Made = SourceFields::Of(name, found->Mode, modified.tv_sec, archiveSet, run.LocalTimes);
     TZipHeaderInfo& asked = question.Header;

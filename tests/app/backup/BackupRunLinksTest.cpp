@@ -52,3 +52,26 @@ TEST_F(BackupRunLinksTest, TheArchiveAttributeOfALinkIsItsOwn) {
 }
 
 } // namespace
+
+TEST_F(BackupRunLinksTest, AFileBelowAFolderSwappedForALinkIsLeftOutUnreadAndNamedInBothLogs) {
+    noise("a.bin", 100000);
+    file("sub/inner.txt", "inner");
+    const std::string secret = dir.write("outside/inner.txt", "SECRET-OUTSIDE-THE-SOURCE");
+    // While the first file is written, the folder of the second becomes a link out of
+    // the source.
+    bool swapped = false;
+    writer.OnFilePercentDone = [&](TZipReader&, int) {
+        if (!std::exchange(swapped, true)) {
+            std::filesystem::rename(source + "/sub", source + "/sub.old");
+            std::filesystem::create_directory_symlink(dir.file("outside"), source + "/sub");
+        }
+    };
+    EXPECT_EQ(backup.RunBackup(profile, 0), RunResult::Incomplete);
+    EXPECT_EQ(entries(archive()), (std::vector<std::string>{"a.bin", "sub/"}));
+    EXPECT_EQ(readWholeFile(archive()).find("SECRET"), std::string::npos);
+    EXPECT_EQ(backup.lastOutcome().leftOut, 1u);
+    EXPECT_TRUE(inBothLogs("Soubor \"" + source +
+                           "/sub/inner.txt\" se během čtení stále měnil, nebude zálohován (Jeho "
+                           "cesta nyní vede přes symbolický odkaz; přes odkazy se nic nečte)"))
+        << protocol();
+}

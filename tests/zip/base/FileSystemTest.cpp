@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 
 #include "platform/FileOps.h"
 #include "platform/FileStamp.h"
+#include "platform/OpenBeneath.h"
 #include "support/TempDir.h"
 #include "zip/base/DosDateTime.h"
 #include "zip/base/TDirSearch.h"
@@ -94,10 +96,42 @@ TEST(DirSearch, OnlyTheStartDirectoryIsEnteredThroughALink) {
     EXPECT_EQ(searchAll(start, true, "*.*", start),
               (std::vector<std::string>{"sub/", "sub/f.txt", "sublink@"}));
     // A directory swapped for a link since it was listed is not listed through it.
-    const DirListing listing = listDirectory(t.file("real/sublink") + "/", DirOpen::NoFollow);
+    const DirListing listing = listDirectory(SourceRoot(t.path()), t.file("real/sublink") + "/");
     EXPECT_NE(listing.error, 0);
     EXPECT_TRUE(listing.entries.empty());
     EXPECT_EQ(listDirectory(start).entries.size(), 2u);
+}
+
+// Swaps tree/sub for a link to out just before tree/sub/deeper/ is opened to be listed.
+struct SwapBeforeDeeper {
+    static inline std::string tree, out;
+    static inline std::atomic<bool> swapped{false};
+    static void hook(std::string_view path) {
+        if (path == "sub/deeper/" && !swapped.exchange(true)) {
+            fs::rename(tree + "/sub", tree + "/sub.old");
+            fs::create_directory_symlink(out, tree + "/sub");
+        }
+    }
+};
+
+TEST(DirSearch, ADirectorySwappedForALinkAboveTheNextOneListedIsNotListedThroughIt) {
+    for (const bool walk : {false, true}) {
+        test::TempDir t;
+        t.write("tree/sub/x.txt", "x");
+        t.write("tree/sub/deeper/y.txt", "y");
+        t.write("out/deeper/secret.txt", "s");
+        SwapBeforeDeeper::tree = t.file("tree");
+        SwapBeforeDeeper::out = t.file("out");
+        SwapBeforeDeeper::swapped = false;
+        WalkBeneathForTests(walk);
+        SetBeforeOpenBeneathForTests(&SwapBeforeDeeper::hook);
+        const std::string start = t.file("tree") + "/";
+        const auto found = searchAll(start, true, "*.*", start);
+        SetBeforeOpenBeneathForTests(nullptr);
+        WalkBeneathForTests(false);
+        EXPECT_TRUE(SwapBeforeDeeper::swapped) << walk;
+        EXPECT_EQ(found, (std::vector<std::string>{"sub/", "sub/deeper/?", "sub/x.txt"})) << walk;
+    }
 }
 
 TEST(DirSearch, WildcardsInTheStartDirectory) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,7 +27,7 @@ TEST(ListingAhead, ListsTheSubdirectoriesAheadWithinItsLimitAndGivesListDirector
     for (const std::string dir : {"top/a/x", "top/b", "top/c"})
         for (int i = 0; i < 30; ++i)
             t.write(dir + "/f" + std::to_string(i), dir);
-    ListingAhead ahead(2, 2);
+    ListingAhead ahead(2, 2, std::make_shared<const SourceRoot>(t.path()));
     const std::string top = t.file("top/");
     EXPECT_EQ(names(ahead.Take(top, false)), names(listDirectory(top)));
     EXPECT_EQ(ahead.Room(), 2u); // nothing listed ahead

@@ -79,13 +79,16 @@ TEST(ZipWriterLeftOut, DirectoriesThatCannotBeListedAreReportedWithTheirReason) 
 
 TEST(ZipWriterLeftOut, PathsLongerThanTheSystemTakesAreReported) {
     Bench r;
-    // A directory whose path has 4000 characters: its files of 120 characters and its
-    // subdirectories pass PATH_MAX (4096).
+    // A directory whose path below the source has about 4000 characters: its files of
+    // 120 characters pass PATH_MAX (4096) with their full path, which does not matter
+    // (each is reached from its directory); its subdirectory's path below the source
+    // passes it too, which does.
     const std::string level(200, 'd');
     std::string deep = r.tree;
     int fd = ::open(deep.c_str(), O_RDONLY | O_DIRECTORY);
-    while (deep.size() < 4000) {
-        const std::string name = level.substr(0, std::min<std::size_t>(200, 3999 - deep.size()));
+    while (deep.size() < r.tree.size() + 4000) {
+        const std::size_t room = r.tree.size() + 3999 - deep.size();
+        const std::string name = level.substr(0, std::min<std::size_t>(200, room));
         ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
         const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
         ::close(fd);
@@ -100,12 +103,11 @@ TEST(ZipWriterLeftOut, PathsLongerThanTheSystemTakesAreReported) {
 
     r.add();
     const std::vector<std::string> stored = r.stored();
-    EXPECT_EQ(stored.size(), 1u);
-    EXPECT_TRUE(stored.at(0).ends_with("/near.txt"));
-    EXPECT_EQ(r.leftOut,
-              (std::vector<LeftOut>{
-                  {TSkipReason::srPathTooLong, deep + "/" + level + "/", "File name too long"},
-                  {TSkipReason::srPathTooLong, deep + "/" + fileName, "File name too long"}}));
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_TRUE(stored.at(0).ends_with("/" + fileName));
+    EXPECT_TRUE(stored.at(1).ends_with("/near.txt"));
+    EXPECT_EQ(r.leftOut, (std::vector<LeftOut>{{TSkipReason::srPathTooLong,
+                                                deep + "/" + level + "/", "File name too long"}}));
     test::runCommand("rm -rf '" + r.tree + "'"); // deeper than the test's own clean-up reaches
 }
 
@@ -113,8 +115,8 @@ TEST(ZipWriterLeftOut, SpecialAndBrokenFilesNamedByAMaskAreReported) {
     Bench r;
     r.t.write("tree/a.txt", "a");
     ASSERT_EQ(::mkfifo((r.tree + "/pipe.txt").c_str(), 0600), 0);
-    ASSERT_EQ(::mkfifo((r.tree + "/pipe.dat").c_str(), 0600), 0); // not named by the mask
-    ASSERT_EQ(::mkfifo((r.tree + "/pipe.bak").c_str(), 0600), 0); // excluded
+    ASSERT_EQ(::mkfifo((r.tree + "/pipe.dat").c_str(), 0600), 0);       // not named by the mask
+    ASSERT_EQ(::mkfifo((r.tree + "/pipe.bak").c_str(), 0600), 0);       // excluded
     ASSERT_EQ(::symlink("missing", (r.tree + "/dead.txt").c_str()), 0); // stored as a link
     r.bench.zip.SetExcludeList({"*.bak"});
     EXPECT_EQ(r.add("*.txt"), 2);

@@ -5,11 +5,15 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include "platform/ArchiveAttributeStore.h"
+#include "platform/OpenBeneath.h"
 #include "zip/format/LinkEntry.h"
 #include "zip/format/ZipRecords.h"
 #include "zip/support/ZipWriterTestSupport.h"
+#include "zip/writer/ZipWriterRun.h"
 
 using namespace kd;
 
@@ -48,7 +52,7 @@ struct LinkTree {
     std::string mismatches(const std::string& password = "") {
         test::TempDir texts;
         std::map<std::string, std::string> expected{{"a.txt", tree + "/a.txt"},
-                                                   {"sub/inner.txt", tree + "/sub/inner.txt"}};
+                                                    {"sub/inner.txt", tree + "/sub/inner.txt"}};
         int n = 0;
         for (const auto& [name, text] : links)
             expected[name] = texts.write(std::to_string(n++), text);
@@ -191,4 +195,86 @@ TEST(ZipWriterLinks, AnUpdateGoesByTheLinksOwnTime) {
     test::TempDir out;
     ASSERT_EQ(test::runCommand("cd '" + out.path() + "' && unzip -q '" + bench.archive + "'"), 0);
     EXPECT_EQ(std::filesystem::read_symlink(out.file("l")), "b.txt");
+}
+
+namespace {
+
+// A tree with a file in a folder, and a file of the same name outside it, for a folder
+// swapped for a link to the outside one while the run goes on.
+struct SwappedFolder {
+    test::TempDir t;
+    test::WriterBench bench{t};
+    std::string tree = t.file("tree");
+    std::string outside = t.write("outside/inner.txt", kSecret);
+    std::vector<std::string> leftOut;
+
+    SwappedFolder() {
+        t.write("tree/a.txt", "plain file");
+        t.write("tree/sub/inner.txt", "inner file");
+        bench.zip.SetRootDir(tree);
+        bench.zip.SetRelativePaths(true);
+        bench.zip.OnSkippingFile = [this](TZipReader&, TSkipReason reason, const std::string& name,
+                                          int, bool&) {
+            leftOut.push_back(std::to_string(static_cast<int>(reason)) + " " + name + " (" +
+                              bench.zip.SkipDetail() + ")");
+        };
+    }
+    void swap() {
+        std::filesystem::rename(tree + "/sub", tree + "/sub.old");
+        std::filesystem::create_directory_symlink(t.file("outside"), tree + "/sub");
+    }
+};
+
+} // namespace
+
+TEST(ZipWriterLinks, AFolderSwappedForALinkAboveAFileLeavesTheFileOutUnread) {
+    for (const bool walk : {false, true}) {
+        for (const int threads : {1, 4}) {
+            WalkBeneathForTests(walk);
+            SwappedFolder r;
+            r.bench.zip.SetThreads(threads);
+            // Asked about every file before any is read: the last question swaps the
+            // folder above it for a link out of the source.
+            r.bench.zip.OnStartZip = [&](TZipWriter&, const std::string& name, TZipHeaderInfo&,
+                                         bool&) {
+                if (name.ends_with("sub/inner.txt"))
+                    r.swap();
+            };
+            const int added = r.bench.add({"*.*"});
+            WalkBeneathForTests(false);
+            EXPECT_EQ(added, 1) << walk << threads;
+            EXPECT_EQ(test::fileBytes(r.bench.archive).find(kSecret), std::string::npos)
+                << walk << threads;
+            ASSERT_EQ(r.bench.zip.GetEntryCount(), 1);
+            EXPECT_EQ(r.bench.zip.Entry(0).FullName(), "a.txt");
+            EXPECT_EQ(r.leftOut,
+                      std::vector<std::string>{
+                          std::to_string(static_cast<int>(TSkipReason::srFileChanged)) + " " +
+                          r.tree + "/sub/inner.txt (" + kPathThroughLink + ")"})
+                << walk << threads;
+        }
+    }
+}
+
+TEST(ZipWriterLinks, TheArchiveAttributeIsNeverSetThroughAFolderSwappedForALink) {
+    SwappedFolder r;
+    ArchiveAttributeStore store(r.t.file("archived.idx"));
+    r.bench.zip.SetArchiveAttribute(store);
+    r.bench.zip.SetResetArchiveBitOnZip(true);
+    // The folder is swapped once its file is in the archive, before the attributes are
+    // reset.
+    r.bench.zip.OnEndZip = [&](TZipWriter&, const std::string& name, std::uint32_t, std::uint32_t,
+                               std::int64_t) {
+        if (name.ends_with("sub/inner.txt"))
+            r.swap();
+    };
+    ASSERT_EQ(r.bench.add({"*.*"}), 2);
+    const auto archived = [](const std::string& path) {
+        char value[96];
+        return ::getxattr(path.c_str(), ArchiveAttributeStore::kXattrName, value, sizeof value) >=
+               0;
+    };
+    EXPECT_TRUE(archived(r.tree + "/a.txt"));
+    EXPECT_FALSE(archived(r.outside));
+    EXPECT_FALSE(archived(r.tree + "/sub.old/inner.txt")); // not reached: set, taken again
 }
