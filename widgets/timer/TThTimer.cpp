@@ -6,6 +6,14 @@ namespace kd {
 
 TThTimer::TThTimer(QObject* owner) : QObject(owner), machine_(std::make_shared<TTimingMachine>()) {
     machine_->synchronize = owner != nullptr;
+    // A handler may destroy its timer: the machine lives on until the tick is done.
+    connect(
+        this, &TThTimer::tickDue, this,
+        [this] {
+            const std::shared_ptr<TTimingMachine> machine = machine_;
+            machine->queuedTick(*this);
+        },
+        Qt::QueuedConnection);
     worker_.reset(QThread::create([machine = machine_, this] { machine->run(*this); }));
     worker_->setObjectName("TTimingMachine");
     worker_->start();

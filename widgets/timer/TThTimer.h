@@ -47,7 +47,17 @@ public:
     QThread::Priority Priority() const;
     void SetPriority(QThread::Priority priority);
 
+signals:
+    // From the worker: a synchronised tick is due in the timer's thread. The signal
+    // carries nothing; the tick's state stays with the machine, under its mutex.
+    void tickDue(QPrivateSignal);
+
 private:
+    friend class TTimingMachine;
+    // Called by the worker; the queued connection made in the timer's thread runs the
+    // tick there (dropped with the timer when it goes first).
+    void askTick() { emit tickDue(QPrivateSignal()); }
+
     std::shared_ptr<TTimingMachine> machine_;
     std::unique_ptr<QThread> worker_;
 };

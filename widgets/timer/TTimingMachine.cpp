@@ -3,7 +3,6 @@
 #include "platform/qt/OwnMessages.h"
 #include "widgets/timer/TThTimer.h"
 
-#include <QMetaObject>
 #include <QtGlobal>
 #include <chrono>
 #include <exception>
@@ -80,17 +79,21 @@ void TTimingMachine::synchronizedTick(TThTimer& owner) {
         return;
     const std::uint64_t ticket = ++ticksAsked_;
     lock.unlock();
-    // The owner is the call's context: a call not yet run when the owner goes is
-    // dropped with it, so &owner is valid whenever the call runs.
-    QMetaObject::invokeMethod(
-        &owner,
-        [self = shared_from_this(), timer = &owner, ticket] {
-            self->tick(*timer);
-            self->tickDone(ticket);
-        },
-        Qt::QueuedConnection);
+    owner.askTick();
     lock.lock();
     signal_.wait(lock, [&] { return stopped_ || ticksDone_ >= ticket; });
+}
+
+void TTimingMachine::queuedTick(TThTimer& owner) {
+    std::uint64_t ticket = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        if (ticksDone_ >= ticksAsked_)
+            return;
+        ticket = ticksAsked_;
+    }
+    tick(owner);
+    tickDone(ticket);
 }
 
 } // namespace kd

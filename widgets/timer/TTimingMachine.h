@@ -3,7 +3,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <mutex>
 
 namespace kd {
@@ -12,9 +11,10 @@ class TThTimer;
 using ThTimerEvent = std::function<void(TThTimer& sender)>;
 
 // The worker of one TThTimer: its copies of the timer's settings, its stop signal and
-// its loop. Shared with the synchronised calls it hands to the timer's thread, so
-// that a call running late never reaches a machine that is gone.
-class TTimingMachine : public std::enable_shared_from_this<TTimingMachine> {
+// its loop. A synchronised tick is asked for by the timer's signal and runs in the
+// timer's thread; which tick is due and which is done pass under the mutex only, so
+// that nothing the worker wrote crosses in Qt's event queue.
+class TTimingMachine {
 public:
     std::atomic<bool> enabled{false};
     std::atomic<bool> synchronize{false};
@@ -29,6 +29,8 @@ public:
 
     // The thread body: wait, tick, until stopped.
     void run(TThTimer& owner);
+    // In the timer's thread: runs the synchronised tick the worker waits for.
+    void queuedTick(TThTimer& owner);
 
 private:
     // One call of the handler; an exception of it is reported, not passed on.
