@@ -20,7 +20,8 @@ public:
 
     pid_t pid() const { return pid_; }
     // The exit status once the process has ended within the limit; nullopt otherwise.
-    std::optional<int> waitForExit(std::chrono::milliseconds limit = std::chrono::seconds(20));
+    // The limit only bounds a hang: a loaded machine or a sanitized build may be slow.
+    std::optional<int> waitForExit(std::chrono::milliseconds limit = std::chrono::minutes(3));
     bool running();
     void kill();
 
@@ -33,9 +34,10 @@ private:
 enum class LockState { None, Holds, Waits };
 LockState flockStateOf(pid_t pid, const std::string& path);
 
-// Polls until the condition holds; false when it still fails after the limit.
+// Polls until the condition holds; false when it still fails after the limit (which
+// only bounds a hang).
 template <class Condition>
-bool eventually(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(20),
+bool eventually(Condition condition, std::chrono::milliseconds limit = std::chrono::minutes(3),
                 std::chrono::milliseconds every = std::chrono::milliseconds(10));
 
 } // namespace kd::test

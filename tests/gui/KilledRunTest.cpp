@@ -87,9 +87,15 @@ protected:
     bool killWhileWriting(const std::string& which, const std::string& watched) {
         const auto before = contentsOf(watched);
         const auto process = start(which);
-        // Looked at every millisecond: a restore writes even this file in a few.
-        const bool caught = eventually([&] { return writesIn(process->pid(), watched, before); },
-                                       std::chrono::seconds(20), std::chrono::milliseconds(1));
+        // Looked at every millisecond (a restore writes even this file in a few), until
+        // the program is seen writing or has ended.
+        bool caught = false;
+        eventually(
+            [&] {
+                caught = writesIn(process->pid(), watched, before);
+                return caught || !process->running();
+            },
+            std::chrono::minutes(3), std::chrono::milliseconds(1));
         process->kill();
         process->waitForExit();
         return caught;

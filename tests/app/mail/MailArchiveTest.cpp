@@ -4,7 +4,9 @@
 #include "app/support/FakeMailPrograms.h"
 #include "platform/TextFile.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 namespace kd::test {
 namespace {
@@ -148,20 +150,20 @@ TEST_F(MailArchiveTest, AFailedHandOverIsReportedNotFatal) {
 }
 
 // The hand-over as a whole is bounded: a sendmail that hangs, before or after taking
-// the message, is stopped and reaped at the limit while the window's pump runs.
+// the message, is stopped and reaped at the limit while the window's pump runs. A
+// message it never reads cannot be taken whatever the machine's speed; one that fits
+// the pipe is taken at once, however slowly sendmail reads it.
 TEST_F(MailArchiveTest, AStuckSendmailIsStoppedAtTheLimitWhileTheWindowAnswers) {
-    const std::string archive = dir.write("P.zip", bytes(4 << 20, 3));
-    const std::string pid = dir.file("pid");
+    const std::string large = dir.write("P.zip", bytes(4 << 20, 3));
+    const std::string small = dir.write("S.zip", bytes(1000, 3));
     int pumped = 0;
     options.pump = [&] { ++pumped; };
     options.sendmailLimit = std::chrono::milliseconds(300);
-    const auto gone = [&] {
-        return !std::filesystem::exists("/proc/" + lines(pid).at(0)); // reaped: no zombie
-    };
+    // Stopped and reaped: no child process is left, not even a zombie.
+    const auto gone = [] { return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; };
 
-    programs.add("sendmail", 0, "echo $$ > '" + pid + "'; exec /bin/sleep 600 >/dev/null 2>&1",
-                 false);
-    EXPECT_EQ(send(archive, "a@b.c"),
+    programs.add("sendmail", 0, "exec /bin/sleep 600 >/dev/null 2>&1", false);
+    EXPECT_EQ(send(large, "a@b.c"),
               mail_text::notSent("EN", "a@b.c",
                                  programs.bin() +
                                      "/sendmail did not take the message within 300 ms and was "
@@ -169,17 +171,18 @@ TEST_F(MailArchiveTest, AStuckSendmailIsStoppedAtTheLimitWhileTheWindowAnswers) 
     EXPECT_GT(pumped, 0);
     EXPECT_TRUE(gone());
 
-    programs.add("sendmail", 0, "echo $$ > '" + pid + "'; exec /bin/sleep 600 >/dev/null 2>&1");
+    programs.add("sendmail", 0, "exec /bin/sleep 600 >/dev/null 2>&1");
     pumped = 0;
     EXPECT_EQ(
-        send(archive, "a@b.c"),
+        send(small, "a@b.c"),
         mail_text::notSent("EN", "a@b.c",
                            programs.bin() + "/sendmail did not end within 300 ms and was stopped"));
     EXPECT_GT(pumped, 0);
     EXPECT_TRUE(gone());
-    EXPECT_EQ(MailArchive(nullptr, options)(archive, "a@b.c", true, "SK"),
+    EXPECT_EQ(MailArchive(nullptr, options)(small, "a@b.c", true, "SK"),
               mail_text::notSent("SK", "a@b.c",
                                  programs.bin() + "/sendmail neskončil do 300 ms a bol ukončený"));
+    EXPECT_TRUE(gone());
 }
 
 // A cancel while sendmail has the message, before or after it took all of it, stops
