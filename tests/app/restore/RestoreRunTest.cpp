@@ -119,11 +119,20 @@ TEST_F(RestoreRunTest, BackupRunsArchivesRestoreTheStateOfTheLastRun) {
     EXPECT_EQ(read("src/run.txt"), "3");
 }
 
+// A wrong password passes the one check byte of an entry's encryption header by
+// chance (1 in 256): the tests of wrong passwords restore over no file of the tree, so
+// that the data decide every entry, never the date of a file already there.
+void removeTheFiles(const std::string& tree) {
+    for (const auto& entry : fs::directory_iterator(tree))
+        fs::remove_all(entry.path());
+}
+
 TEST_F(RestoreRunTest, WrongPasswordIsLoggedCountedAndReported) {
     backUp("-P right");
     addProfile("wrong");
     create();
     changeTree();
+    fs::remove(dir.file("src/docs/letter.txt"));
     // Every file failed: the restore restored nothing, so it failed.
     EXPECT_EQ(restore.RestoreBackup(0), RunResult::Failed);
     EXPECT_EQ(read("src/readme.txt"), "edited after the backup\n"); // left alone
@@ -141,6 +150,7 @@ TEST_F(RestoreRunTest, NoQuestionsLeavesTheReportToTheLog) {
     backUp("-P right");
     addProfile();
     create();
+    removeTheFiles(dir.file("src"));
     EXPECT_EQ(restore.RestoreBackup(0), RunResult::Failed);
     EXPECT_TRUE(ui.shown.empty());
     EXPECT_THAT(read("Data.log"), HasSubstr("nelze obnovit"));

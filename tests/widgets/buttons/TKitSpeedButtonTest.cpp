@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace kd {
@@ -227,6 +229,8 @@ TEST_F(GroupFixture, ReleasingOutsideDoesNotClick) {
     EXPECT_EQ(a->State(), TButtonState::bsUp);
 }
 
+// Counted by the event loop's own timers rather than by the clock, so that a machine too
+// busy to run the loop for a while neither misses the repeats nor hides a late one.
 TEST(AutoRepeat, ClicksWhileHeldAndStopsOnRelease) {
     test::ensureApplication();
     TKitSpeedButton button;
@@ -236,17 +240,26 @@ TEST(AutoRepeat, ClicksWhileHeldAndStopsOnRelease) {
     button.setRepeatInterval(5);
     int clicks = 0;
     QObject::connect(&button, &TKitSpeedButton::clicked, [&] { ++clicks; });
+    // Ticks of a timer beside the button's, at the repeat interval.
+    int ticks = 0;
+    QTimer beside;
+    QObject::connect(&beside, &QTimer::timeout, [&] { ++ticks; });
+    const auto runUntil = [](const std::function<bool()>& done) {
+        QElapsedTimer limit; // a bound for a hang only
+        limit.start();
+        while (!done() && limit.elapsed() < 60000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+
     test::sendMouse(&button, QEvent::MouseButtonPress, {5, 5});
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 150)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    runUntil([&] { return clicks >= 3; });
     EXPECT_GE(clicks, 3);
     test::sendMouse(&button, QEvent::MouseButtonRelease, {5, 5});
     const int released = clicks;
-    timer.restart();
-    while (timer.elapsed() < 60)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    beside.start(5);
+    // Long enough for many repeats had the button's timer gone on.
+    runUntil([&] { return ticks >= 12; });
+    EXPECT_GE(ticks, 12);
     EXPECT_EQ(clicks, released);
 }
 
