@@ -36,6 +36,12 @@ const char* notRegular(mode_t mode) {
 
 } // namespace
 
+void RefuseIrregularFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw EFOpenError("Cannot replace \"" + path + "\". " + notRegular(st.st_mode));
+}
+
 FileStream::FileStream(const std::string& path, FileOpenMode mode)
     : FileStream(FileAt{AT_FDCWD, path.c_str()}, path, mode) {}
 

@@ -55,4 +55,8 @@ private:
     std::int64_t position_ = -1; // not known (yet, or after an error)
 };
 
+// Throws EFOpenError, saying what stands there, when path names anything but a regular
+// file (links followed): what must never be replaced by a file written over it.
+void RefuseIrregularFile(const std::string& path);
+
 } // namespace kd

@@ -119,32 +119,36 @@ TEST(BackupSwitch, AnUnreadableDirectoryEndsWithStatusTwo) {
     EXPECT_TRUE(readLastRunIfAny(dir.path(), "Mzdy").has_value());
 }
 
-// A named pipe or a directory where the archive is updated in place ends the run at
-// once with status 1, says why in the log, and stays as it was; the pipe is never
-// waited on (the run would otherwise hold its lock for ever).
+// A named pipe or a directory where the archive is updated in place, or replaced by a
+// new one each run, ends the run at once with status 1, says why in the log, and stays
+// as it was; the pipe is never waited on (the run would otherwise hold its lock for
+// ever).
 TEST(BackupSwitch, WhatIsNoRegularFileAtTheArchivesPlaceEndsTheRun) {
-    for (const bool pipe : {true, false}) {
-        TempDir dir;
-        dir.write("data/a.txt", "first file");
-        std::filesystem::create_directories(dir.file("backup"));
-        const std::string archive = dir.file("backup/Mzdy.zip");
-        if (pipe)
-            ASSERT_EQ(::mkfifo(archive.c_str(), 0600), 0);
-        else
-            dir.write("backup/Mzdy.zip/inside.txt", "kept");
-        SaveProfile(profileIn(dir), dir.path());
+    for (const bool pipe : {true, false})
+        for (const bool afresh : {false, true}) {
+            SCOPED_TRACE(std::string(pipe ? "pipe" : "directory") + (afresh ? ", afresh" : ""));
+            TempDir dir;
+            dir.write("data/a.txt", "first file");
+            std::filesystem::create_directories(dir.file("backup"));
+            const std::string archive = dir.file("backup/Mzdy.zip");
+            if (pipe)
+                ASSERT_EQ(::mkfifo(archive.c_str(), 0600), 0);
+            else
+                dir.write("backup/Mzdy.zip/inside.txt", "kept");
+            TObjektZal profile = profileIn(dir);
+            profile.NewArchive = afresh;
+            SaveProfile(profile, dir.path());
 
-        EXPECT_EQ(runBackupSwitch(dir, "Mzdy"), 1);
-        struct stat st {};
-        ASSERT_EQ(::lstat(archive.c_str(), &st), 0);
-        EXPECT_TRUE(pipe ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode));
-        const std::string why = pipe ? "Je to pojmenovaná roura, ne obyčejný soubor"
-                                     : "Je to adresář, ne obyčejný soubor";
-        EXPECT_NE(readWholeFile(dir.file("Protokol.txt")).find(archive + "\". " + why),
-                  std::string::npos)
-            << readWholeFile(dir.file("Protokol.txt"));
-        EXPECT_FALSE(readLastRunIfAny(dir.path(), "Mzdy").has_value());
-    }
+            EXPECT_EQ(runBackupSwitch(dir, "Mzdy"), 1);
+            struct stat st {};
+            ASSERT_EQ(::lstat(archive.c_str(), &st), 0);
+            EXPECT_TRUE(pipe ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode));
+            const std::string why = pipe ? "Je to pojmenovaná roura, ne obyčejný soubor"
+                                         : "Je to adresář, ne obyčejný soubor";
+            const std::string log = readWholeFile(dir.file("Protokol.txt"));
+            EXPECT_NE(log.find(archive + "\". " + why), std::string::npos) << log;
+            EXPECT_FALSE(readLastRunIfAny(dir.path(), "Mzdy").has_value());
+        }
 }
 
 // Without a display a profile name that matches nothing is reported on standard error
@@ -189,14 +193,14 @@ TEST(BackupSwitch, LinksAndNamesComeBackAsTheSameTree) {
     dir.write("data/a.txt", "first file");
     dir.write("data/sub/b.txt", "second file");
     std::filesystem::create_directories(dir.file("backup"));
-    for (const auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
-             {"file.lnk", "a.txt"},
-             {"sub.lnk", "sub"},
-             {"sub/up", ".."},
-             {"dead", "nowhere"},
-             {"innocent.txt", secret},
-             {"out", "../private"},
-             {"backup.lnk", dir.file("backup")}})
+    for (const auto& [name, text] :
+         std::vector<std::pair<std::string, std::string>>{{"file.lnk", "a.txt"},
+                                                          {"sub.lnk", "sub"},
+                                                          {"sub/up", ".."},
+                                                          {"dead", "nowhere"},
+                                                          {"innocent.txt", secret},
+                                                          {"out", "../private"},
+                                                          {"backup.lnk", dir.file("backup")}})
         std::filesystem::create_symlink(text, dir.file("data/" + name));
     // Legacy bytes beside the same name in UTF-8, "\\" in names, a folder named like a
     // drive: other systems would read them otherwise.

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/FileStream.h"
 #include "platform/TempFileBeside.h"
 #include "platform/Trim.h"
 #include "zip/writer/TZipWriter.h"
@@ -52,6 +53,8 @@ void TZipWriter::runProcess(ZipWriterRun& run) {
     sweepStaleTemporaryFiles(parts);
     std::error_code ec;
     if (!parts && std::filesystem::exists(ZipName(), ec)) {
+        // Read or not, what stands there is replaced: only an archive may be.
+        RefuseIrregularFile(ZipName());
         run.OldArchiveId = FileStampOf(ZipName());
         if (!writeSetAfresh_) {
             OpenZipFile();
