@@ -100,10 +100,16 @@ UniqueFd duplicate(int fd) {
 }
 
 // Removes dir's entry name when it is a stale temporary file: a regular file (never
-// through a link) that no live run holds locked.
+// through a link) that no live run holds locked, or a link (a restore makes a link
+// under a temporary name and renames it at once: one still there was left by a killed
+// run, and a live run that loses its link to a sweep makes it again).
 bool removeIfStale(int dir, const char* name) {
     struct stat before {};
-    if (::fstatat(dir, name, &before, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(before.st_mode))
+    if (::fstatat(dir, name, &before, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (S_ISLNK(before.st_mode))
+        return ::unlinkat(dir, name, 0) == 0; // the link itself, never what it points to
+    if (!S_ISREG(before.st_mode))
         return false;
     UniqueFd fd(::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd)

@@ -71,8 +71,9 @@ public:
     bool StageWhereFree(int dirFd, const std::string& fileName, const std::string& shownPath);
 
     // Removes files of kTempFilePrefix that killed runs left in a directory: regular
-    // files only (a link is neither followed nor removed), none that a live run
-    // holds. Failures are ignored. Returns the number removed.
+    // files, none that a live run holds, and symbolic links (removed themselves, never
+    // followed; a restore makes its links under such a name). Failures are ignored.
+    // Returns the number removed.
     static int SweepStale(int dirFd);
     static int SweepStale(const std::string& dir);
 

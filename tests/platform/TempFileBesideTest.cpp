@@ -36,7 +36,7 @@ std::string bytesOf(const std::string& path) {
 
 } // namespace
 
-TEST(TempFileBesideSweep, RemovesOnlyStaleRegularFilesOfThePrefix) {
+TEST(TempFileBesideSweep, RemovesOnlyStaleFilesAndLinksOfThePrefix) {
     test::TempDir t;
     test::TempDir outside;
     const std::string prefix(kTempFilePrefix);
@@ -44,18 +44,24 @@ TEST(TempFileBesideSweep, RemovesOnlyStaleRegularFilesOfThePrefix) {
     t.write(prefix + "dir/keep", "a directory is never swept");
     t.write(".ZTFabcdef", "not ours");
     t.write("data.txt", "user data");
+    // Links a restore killed before it renamed them, to a file and a directory out of
+    // the directory: removed themselves, never followed.
     const std::string linked = outside.write("linked.txt", "reached through a link");
     fs::create_symlink(linked, t.file(prefix + "link"));
+    fs::create_directory_symlink(outside.path(), t.file(prefix + "dirlink"));
+    fs::create_symlink(linked, t.file("user.lnk"));
     TempFileBeside::SetUnnamedAllowed(false);
     TempFileBeside live(t.file("target.txt"), 0600); // a run still writing
     TempFileBeside::SetUnnamedAllowed(true);
     const auto before = namesIn(t.path());
 
-    EXPECT_EQ(TempFileBeside::SweepStale(t.path()), 1);
+    EXPECT_EQ(TempFileBeside::SweepStale(t.path()), 3);
     auto expected = before;
-    expected.erase(prefix + "stale1");
+    for (const char* gone : {"stale1", "link", "dirlink"})
+        expected.erase(prefix + gone);
     EXPECT_EQ(namesIn(t.path()), expected);
     EXPECT_EQ(bytesOf(linked), "reached through a link");
+    EXPECT_EQ(namesIn(outside.path()), std::set<std::string>{"linked.txt"});
     live.Publish();
     EXPECT_EQ(TempFileBeside::SweepStale(t.path()), 0);
 }

@@ -26,20 +26,21 @@ constexpr int kNameAttempts = 100;
 int putLink(int dir, const std::string& name, const std::string& text, bool replacing) {
     if (!replacing)
         return ::symlinkat(text.c_str(), dir, name.c_str()) == 0 ? 0 : errno;
-    std::string temp;
     for (int attempt = 1;; ++attempt) {
-        temp = TempFileBeside::TempName();
-        if (::symlinkat(text.c_str(), dir, temp.c_str()) == 0)
-            break;
-        if (errno != EEXIST || attempt == kNameAttempts)
-            return errno;
-    }
-    if (::renameat(dir, temp.c_str(), dir, name.c_str()) != 0) {
+        const std::string temp = TempFileBeside::TempName();
+        if (::symlinkat(text.c_str(), dir, temp.c_str()) != 0) {
+            if (errno != EEXIST || attempt == kNameAttempts)
+                return errno;
+            continue;
+        }
+        if (::renameat(dir, temp.c_str(), dir, name.c_str()) == 0)
+            return 0;
+        // ENOENT: another run's sweep took the temporary link meanwhile; made again.
         const int error = errno;
         ::unlinkat(dir, temp.c_str(), 0);
-        return error;
+        if (error != ENOENT || attempt == kNameAttempts)
+            return error;
     }
-    return 0;
 }
 
 } // namespace
