@@ -42,7 +42,7 @@ std::string decodeText(std::string_view stored, std::uint16_t flags, std::uint16
 std::string DecodeEntryName(std::string_view stored, std::uint16_t flags,
                             std::uint16_t versionMadeBy) {
     if (unixHost(versionMadeBy)) {
-        if (stored.starts_with(kHere) && looksLikeWindows(stored.substr(kHere.size())))
+        if (HasUnixNameMark(stored))
             stored.remove_prefix(kHere.size());
         return std::string(stored);
     }
@@ -62,6 +62,10 @@ StoredName EncodeEntryName(std::string_view name, std::uint16_t versionMadeBy) {
     if (unixHost(versionMadeBy) && looksLikeWindows(name))
         stored.bytes.insert(0, kHere);
     return stored;
+}
+
+bool HasUnixNameMark(std::string_view stored) {
+    return stored.starts_with(kHere) && looksLikeWindows(stored.substr(kHere.size()));
 }
 
 bool BeginsWithDrive(std::string_view name) {

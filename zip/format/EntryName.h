@@ -33,6 +33,11 @@ struct StoredName {
 // "c:") then keep it whole, and every reader drops the "./".
 StoredName EncodeEntryName(std::string_view name, std::uint16_t versionMadeBy);
 
+// True when a stored name has the "./" EncodeEntryName puts in front of a name made on
+// Unix that readers would take for a Windows name: a mark of an entry made on Unix
+// where no central header tells the host.
+bool HasUnixNameMark(std::string_view stored);
+
 // True when name begins with a letter and ":", as a Windows drive ("C:").
 bool BeginsWithDrive(std::string_view name);
 

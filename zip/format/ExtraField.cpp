@@ -9,6 +9,7 @@ namespace kd {
 namespace {
 
 constexpr std::uint8_t kModifiedPresent = 0x01;
+constexpr std::uint8_t kCreatedPresent = 0x04;
 constexpr std::uint16_t kNtfsTimesTag = 0x0001;
 constexpr std::size_t kNtfsTimesSize = 24; // modified, accessed, created: 8 bytes each
 // 100-ns intervals from 1601-01-01 to 1970-01-01.
@@ -92,6 +93,17 @@ std::optional<std::int64_t> ExtraFieldModified(std::string_view extra, std::uint
             if (const auto modified = unixFieldModified(*field, dosDateTime))
                 return modified;
     return std::nullopt;
+}
+
+bool LocalExtraShowsUnix(std::string_view extra) {
+    for (const std::uint16_t tag :
+         {kInfoZipUidTag, kInfoZipOldUidTag, kInfoZipUnixTag, kPkwareUnixTag})
+        if (findField(extra, tag))
+            return true;
+    const auto timestamp = findField(extra, kExtendedTimestampTag);
+    return timestamp && !timestamp->empty() &&
+           !(static_cast<std::uint8_t>((*timestamp)[0]) & kCreatedPresent) &&
+           !findField(extra, kNtfsTag);
 }
 
 bool ExtraFieldHasZip64(std::string_view extra) {

@@ -213,12 +213,21 @@ bool TZipHeaderInfo::ReadLocalHeader(Stream& stream) {
 }
 
 bool TZipHeaderInfo::ReadLocalExtra(Stream& stream) {
+    // What a cut archive leaves of the field is taken all the same.
     std::string extra(LocalExtraLength, '\0');
-    if (stream.Read(extra.data(), extra.size()) != extra.size())
-        return false;
+    extra.resize(stream.Read(extra.data(), extra.size()));
     unixModified_ = ExtraFieldModified(extra, DosDateTime);
     Zip64Extra = ExtraFieldHasZip64(extra);
-    return true;
+    // A local header names no host: an entry whose header shows that it was made on
+    // Unix takes its name as a Unix name (its bytes, "\" a character of it), every
+    // other as one made on MS-DOS. The version-needed field tells nothing here: its
+    // high byte is 0 whoever wrote it.
+    if (HostOf(VersionMadeBy) == kHostMsDos && storedName_ &&
+        (LocalExtraShowsUnix(extra) || HasUnixNameMark(*storedName_))) {
+        VersionMadeBy = kMadeByUnix;
+        setReadName(*storedName_);
+    }
+    return extra.size() == LocalExtraLength;
 }
 
 void TZipHeaderInfo::WriteCentralHeader(Stream& stream) {

@@ -108,7 +108,11 @@ public:
     // (position restored) when there is no complete local header.
     bool ReadLocalHeader(Stream& stream);
     // Reads the LocalExtraLength bytes at the stream's position (the extra field behind
-    // a local header) and takes the time they carry; false when the stream ends first.
+    // a local header) and takes the time they carry; false when the stream ends first
+    // (what was there is taken).
+    // An entry read from a local header whose extra field or name shows that it was
+    // made on Unix (LocalExtraShowsUnix, HasUnixNameMark) becomes an entry made on Unix
+    // and takes its name again by the Unix rules.
     bool ReadLocalExtra(Stream& stream);
 
     // Writes the central header with its name, ExtraField() (CentralExtraLength

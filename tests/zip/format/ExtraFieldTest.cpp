@@ -104,4 +104,26 @@ TEST(ExtraField, ThirtyTwoBitTimesAreSignedUnlessTheDosDateLiesPast2037) {
         EXPECT_EQ(ExtraFieldModified(extra, kDos2040), in2040);
 }
 
+
+TEST(ExtraField, ALocalExtraFieldShowsUnixOnlyByWhatWritersOnWindowsNeverPutThere) {
+    constexpr std::uint32_t t = 1593598830;
+    const std::string threeTimes = field(0x5455, std::string(1, 7) + le(t, 12));
+    const std::pair<std::string, bool> cases[] = {
+        {ut(1, t), true}, // ours, Go's, Java's
+        {field(0x5455, std::string(1, 3) + le(t, 8)) + field(0x7875, "\1\4"), true}, // Info-ZIP
+        {threeTimes + field(0x7875, "\1\4"), true},                                  // bsdtar
+        {field(0x5855, le(t, 8)), true},  // Info-ZIP's older field (macOS)
+        {field(0x7855, ""), true},        // and its older user and group
+        {field(0x000d, le(t, 12)), true}, // PKWARE's
+        {threeTimes, false},              // Info-ZIP on Windows: a creation time
+        {ut(1, t) + ntfs(t), false},      // NTFS times: a Windows writer
+        {ntfs(t), false},
+        {"", false},                     // 7-Zip, Python, Windows' own
+        {field(0x5455, ""), false},      // no flags: nothing to judge by
+        {field(0x7875, "", 200), false}, // a length that lies ends the search
+    };
+    for (const auto& [extra, onUnix] : cases)
+        EXPECT_EQ(LocalExtraShowsUnix(extra), onUnix) << testing::PrintToString(extra);
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "TestPaths.h"
 #include "support/ScriptedUiHost.h"
 #include "zip/support/ZipReaderTestSupport.h"
 
@@ -239,6 +240,49 @@ TEST_F(ZipReaderDamage, RebuiltDirectoryKeepsCentralRecordsNoLocalHeaderClaims) 
     TZipReader zip;
     open(zip, damaged, TIncompleteZipMode::izAssumeBad);
     EXPECT_EQ(zip.GetEntryCount(), whole.GetEntryCount() + 1);
+}
+
+std::string le(std::uint32_t value, int bytes) {
+    std::string s;
+    for (int i = 0; i < bytes; ++i)
+        s += static_cast<char>(value >> (8 * i));
+    return s;
+}
+
+// A local header of a stored entry of one byte, with its name, extra field and data.
+std::string localRecord(const std::string& name, const std::string& extra) {
+    return "PK\x03\x04" + le(20, 2) + le(0, 4) + le(0, 4) + le(0xE8B7BE43, 4) + le(1, 4) +
+           le(1, 4) + le(static_cast<std::uint32_t>(name.size()), 2) +
+           le(static_cast<std::uint32_t>(extra.size()), 2) + name + extra + "a";
+}
+
+TEST_F(ZipReaderDamage, RebuiltDirectoryTakesNamesOfWindowsWritersByTheirCodePage) {
+    // Local headers as Info-ZIP writes them on Windows (an extended timestamp with the
+    // creation time), with NTFS times beside the timestamp, or with no extra field:
+    // "\" separates, and a name without the UTF-8 flag is CP852.
+    const std::string cp852 = "dir\\\xA7lu\x9Cou\x9Fk\xEC.txt";
+    const std::string utField = le(0x5455, 2) + le(5, 2) + "\x01" + le(1593598830, 4);
+    const std::string ntfs =
+        le(0x000A, 2) + le(32, 2) + le(0, 4) + le(1, 2) + le(24, 2) + std::string(24, '\x01');
+    const std::string threeTimes =
+        le(0x5455, 2) + le(13, 2) + "\x07" + le(1593598830, 4) + std::string(8, '\x02');
+    const std::string damaged =
+        t_.write("windows.zip", localRecord(cp852, threeTimes) +
+                                    localRecord(cp852, utField + ntfs) + localRecord(cp852, ""));
+    TZipReader zip;
+    open(zip, damaged, TIncompleteZipMode::izAssumeBad);
+    ASSERT_EQ(zip.GetEntryCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(zip.Entry(i).FullName(), "dir/\u017Elu\u0165ou\u010Dk\u00FD.txt") << i;
+
+    // An archive made on MS-DOS gives the same names without its directory.
+    const std::string dos = KORDYNE_TEST_DATA_DIR "/zip/records/cp852-dos.zip";
+    TZipReader whole, rebuilt;
+    open(whole, dos, TIncompleteZipMode::izAssumeMulti);
+    open(rebuilt, cut(dos, centralOffset(dos), "dos.zip"), TIncompleteZipMode::izAssumeBad);
+    ASSERT_EQ(rebuilt.GetEntryCount(), whole.GetEntryCount());
+    for (int i = 0; i < whole.GetEntryCount(); ++i)
+        EXPECT_EQ(rebuilt.Entry(i).FullName(), whole.Entry(i).FullName());
 }
 
 TEST_F(ZipReaderDamage, StubInFrontOfAnArchiveWithoutItsEndRecordListsEachEntryOnce) {

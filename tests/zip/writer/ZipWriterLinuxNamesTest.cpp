@@ -41,11 +41,21 @@ int diffTrees(const std::string& a, const std::string& b) {
     return status;
 }
 
-void extractWithUs(const std::string& archive, const std::string& dest) {
+void extractWithUs(const std::string& archive, const std::string& dest,
+                   TIncompleteZipMode incomplete = TIncompleteZipMode::izAssumeMulti) {
     TZipReader zip;
     test::configureExtractAll(zip, archive, dest);
+    zip.SetIncompleteZipMode(incomplete);
     zip.ExtractArchive();
     EXPECT_TRUE(zip.ExtractFailures().empty());
+}
+
+// A copy of the archive without its central directory and end record, as a backup cut
+// off by a full disk leaves it.
+std::string withoutDirectory(const test::TempDir& t, const std::string& archive) {
+    std::string bytes = test::fileBytes(archive);
+    bytes.resize(bytes.find("PK\x01\x02"));
+    return t.write("cut.zip", bytes);
 }
 
 TEST(ZipWriterLinuxNames, ComeBackByteForByteThroughUnzipBsdtarAndUs) {
@@ -91,6 +101,21 @@ TEST(ZipWriterLinuxNames, InfoZipArchivesOfLinuxNamesComeBackTheSame) {
     ASSERT_EQ(test::runCommand("cd '" + t.file("tree") + "' && zip -qr ../info.zip ."), 0);
     extractWithUs(t.file("info.zip"), t.file("ours"));
     diffTrees(t.file("tree"), t.file("ours"));
+}
+
+TEST(ZipWriterLinuxNames, ComeBackTheSameFromLocalHeadersWhenTheDirectoryIsLost) {
+    // Ours and Info-ZIP's: the local headers alone show that the entries were made on
+    // Unix, so that the rebuilt directory takes their names by the Unix rules.
+    test::TempDir t;
+    test::WriterBench bench(t);
+    ASSERT_EQ(zipLinuxNamesTree(t, bench), 12);
+    ASSERT_EQ(test::runCommand("cd '" + t.file("tree") + "' && zip -qr ../info.zip ."), 0);
+    for (const std::string& archive : {bench.archive, t.file("info.zip")}) {
+        SCOPED_TRACE(archive);
+        const std::string dest = archive + ".out";
+        extractWithUs(withoutDirectory(t, archive), dest, TIncompleteZipMode::izAssumeBad);
+        diffTrees(t.file("tree"), dest);
+    }
 }
 
 } // namespace
