@@ -117,6 +117,10 @@ struct ZipWriterRun {
     std::unordered_set<std::string> OldNames;
     // Per old entry (stored order), decided before anything is written.
     std::vector<OldEntryDecision> OldDecisions;
+    // The directories the run's searches read below: each file is looked at and read
+    // from the deepest that holds it, never through a link below it. Declared before
+    // Prefetch, whose workers read them until it is gone.
+    SourceRoots Roots;
     // The files' entry data made ahead on worker threads (several threads only).
     std::unique_ptr<EntryPrefetch> Prefetch;
     // Directory entries (items) written only once a file inside them is.
@@ -157,9 +161,6 @@ struct ZipWriterRun {
     std::vector<PendingFile> DisposeList;
     std::vector<PendingFile> ResetList;
 
-    // The directories the run's searches read below: each file is looked at and read
-    // from the deepest that holds it, never through a link below it.
-    SourceRoots Roots;
     // Looks at the files written on the calling thread, one directory after another; a
     // symbolic link is looked at itself, never followed.
     SourceLookup Sources{&Roots};
