@@ -78,7 +78,7 @@ std::string formatTimeExact(TDateTime value) {
     const DateParts p = decodeDateTime(std::fabs(value - std::trunc(value)));
     std::string text = formatTime(value);
     if (p.day == 30 && p.millisecond != 0)
-        text += "." + std::to_string(p.millisecond + 1000).substr(1);
+        text.append(1, '.').append(std::to_string(p.millisecond + 1000).substr(1));
     return text;
 }
 

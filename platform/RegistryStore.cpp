@@ -207,7 +207,7 @@ std::string RegistryStore::desktopExec(const std::string& command) {
         if (start == std::string::npos)
             break;
         const std::size_t end = std::min(command.find(' ', start), command.size());
-        exec += " " + execArgument(command.substr(start, end - start));
+        exec.append(1, ' ').append(execArgument(command.substr(start, end - start)));
         pos = end;
     }
     return exec;

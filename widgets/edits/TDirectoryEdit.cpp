@@ -44,7 +44,7 @@ void TDirectoryEdit::ButtonAction() {
     if (name.empty())
         name = initialDir_.empty() ? std::string("/") : initialDir_;
     if (!IsExistingDirectory(name))
-        name = "/";
+        name = std::string("/");
     if (dialogKind_ == TDirDialogKind::dkWin32) {
         action = BrowseForDirectory(ui(), name, dialogText_);
     } else {

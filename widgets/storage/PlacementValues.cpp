@@ -83,7 +83,8 @@ bool isSizeable(const QWidget& form) {
 std::string screenSizeSuffix() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize size = screen ? screen->geometry().size() : QSize();
-    return "(" + std::to_string(size.width()) + "x" + std::to_string(size.height()) + ")";
+    return std::string("(").append(std::to_string(size.width())) + "x" +
+           std::to_string(size.height()) + ")";
 }
 
 int screenPixelsPerInch() {

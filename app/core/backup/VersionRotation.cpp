@@ -46,7 +46,7 @@ bool VersionRotation::present(int number, std::string_view extension) const {
     struct stat info {};
     // Anything but a plain "no such file" counts as present, so that nothing is
     // written over a name that merely could not be checked.
-    return ::lstat(fileName(number, "." + std::string(extension)).c_str(), &info) == 0 ||
+    return ::lstat(fileName(number, std::string(".").append(extension)).c_str(), &info) == 0 ||
            errno != ENOENT;
 }
 

@@ -208,7 +208,7 @@ void writeMimeMessage(const MailContent& content, const MailSink& sink) {
     for (const std::string& path : content.attachments) {
         const std::string name = baseName(path);
         const std::string nameParameter =
-            plainAscii(name) ? quoted(name) : "\"" + encodedWords(name, " ") + "\"";
+            plainAscii(name) ? quoted(name) : std::string("\"").append(encodedWords(name, " ")) + "\"";
         sink("--" + boundary + "\nContent-Type: " + contentType(name) + "; name=" + nameParameter +
              "\nContent-Transfer-Encoding: base64\nContent-Disposition: attachment" +
              filenameParameters(name) + "\n\n");

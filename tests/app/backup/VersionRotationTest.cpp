@@ -11,18 +11,23 @@ using kd::test::TempDir;
 
 namespace {
 
+// "<letter><k>", "<letter><k><extension>".
+std::string numbered(char letter, int k, const char* extension = "") {
+    return std::string(1, letter).append(std::to_string(k)).append(extension);
+}
+
 class VersionRotationTest : public ::testing::Test {
 protected:
     // Version k holds the text "vK" so that moves can be followed.
     void have(std::initializer_list<int> numbers) {
         for (int k : numbers)
-            dir.write("P" + std::to_string(k) + ".zip", "v" + std::to_string(k));
+            dir.write(numbered('P', k, ".zip"), numbered('v', k));
     }
     // What each number holds, "" when missing, for 1..upTo.
     std::vector<std::string> contents(int upTo) {
         std::vector<std::string> result;
         for (int k = 1; k <= upTo; ++k) {
-            const std::string path = dir.file("P" + std::to_string(k) + ".zip");
+            const std::string path = dir.file(numbered('P', k, ".zip"));
             result.push_back(std::filesystem::is_regular_file(path) ? readWholeFile(path) : "");
         }
         return result;
@@ -31,7 +36,7 @@ protected:
     int run(VersionRotation& rotation) {
         const int number = rotation.prepare();
         EXPECT_FALSE(std::filesystem::exists(rotation.archiveName(number)));
-        dir.write("P" + std::to_string(number) + ".zip", "new");
+        dir.write(numbered('P', number, ".zip"), "new");
         return rotation.finish();
     }
 

@@ -27,7 +27,7 @@ std::string readFile(const TempDir& dir, const std::string& name) {
 }
 
 std::string messageText(int id) {
-    return "<" + std::to_string(id) + ">";
+    return std::string("<").append(std::to_string(id)) + ">";
 }
 
 } // namespace

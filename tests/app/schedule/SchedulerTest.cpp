@@ -30,7 +30,7 @@ protected:
                 events.push_back("run " + p.Name + " " + std::to_string(row));
                 return onRun ? onRun(p) : RunResult::Complete;
             },
-            hooks, [](int id) { return "<" + std::to_string(id) + ">"; });
+            hooks, [](int id) { return std::string("<").append(std::to_string(id)) + ">"; });
     }
 
     // A daily profile from 0:00 that last ran two days ago: due.

@@ -67,7 +67,8 @@ std::vector<std::string> RhashDigests(const std::string& option, const std::stri
     TempDir dir;
     std::string files;
     for (std::size_t i = 0; i < lengths.size(); ++i)
-        files += " " + dir.write("p" + std::to_string(i), data.substr(0, lengths[i]));
+        files.append(1, ' ').append(
+            dir.write(std::string("p").append(std::to_string(i)), data.substr(0, lengths[i])));
     std::string out;
     if (runCommand("rhash " + option + " --printf='%{" + option.substr(2) + "}\\n'" + files,
                    &out) != 0)

@@ -26,7 +26,7 @@ class ZipReaderEntryCount : public ::testing::Test {
 protected:
     std::string make(int n, int count = -1, int sizeDelta = 0, int offsetDelta = 0,
                      int damagedLocal = -1) {
-        const std::string archive = t_.file("a" + std::to_string(++made_) + ".zip");
+        const std::string archive = t_.file(std::string("a").append(std::to_string(++made_)) + ".zip");
         test::mustRun("python3 " KORDYNE_TEST_DATA_DIR "/../tools/make_stored_archive.py '" +
                       archive + "' " + std::to_string(n) + " " + std::to_string(count) + " " +
                       std::to_string(sizeDelta) + " " + std::to_string(offsetDelta) + " " +
