@@ -37,4 +37,11 @@ std::size_t EntryInput::Read(std::uint8_t* buffer, std::size_t capacity) {
     return got;
 }
 
+bool EntryInput::CutShort() {
+    // The position and what is left to read add up to the end of the stated data.
+    return cutShort_ ||
+           (!nextVolume_ &&
+            stream_->Position() + static_cast<std::int64_t>(remaining_) > stream_->Size());
+}
+
 } // namespace kd

@@ -30,8 +30,10 @@ public:
     // Returns 0 at the end of the entry's data, and also where the archive ends before
     // it (CutShort() tells).
     std::size_t Read(std::uint8_t* buffer, std::size_t capacity) override;
-    // The archive ended before the entry's stated compressed size.
-    bool CutShort() const { return cutShort_; }
+    // The archive ended before the entry's stated compressed size: a read came short,
+    // or, where no further volume may follow, the stated size runs past the archive's
+    // end (decoders may stop before they come to it, when the stated sizes lie).
+    bool CutShort();
 
 private:
     Stream* stream_;

@@ -66,8 +66,13 @@ Stream& ZipExtractor::positionAt(const DataStart& at) {
 
 EntryInput ZipExtractor::openInput(const TZipHeaderInfo& entry, const DataStart& at) {
     EntryInput::NextVolume next;
+    // Data that run past the set's last volume were cut off there.
     if (spanned() && zip_.OnGetNextDisk)
-        next = [this]() -> Stream* { return &zip_.OpenVolume(zip_.currentVolume_ + 2); };
+        next = [this]() -> Stream* {
+            if (zip_.currentVolume_ >= zip_.endCentral_.ThisDisk)
+                return nullptr;
+            return &zip_.OpenVolume(zip_.currentVolume_ + 2);
+        };
     return EntryInput(
         positionAt(at), entry.CompressedSize, [this] { zip_.ProcessMessagesAndCheckCancel(); },
         std::move(next));
@@ -140,11 +145,10 @@ ZipExtractor::Decoded ZipExtractor::decode(const TZipHeaderInfo& entry, const Da
                                            const std::string& shownName) {
     EntryInput input = openInput(entry, at);
     const std::int64_t writtenBefore = zip_.bytesWritten_;
-    Decoded decoded =
-        decodeInto(decompressor_, crypt_, outputBuffer_, input, entry, password, sink,
-                   shownName, [this, &entry, writtenBefore](std::uint64_t written) {
-                       reportProgress(entry, writtenBefore, written);
-                   });
+    Decoded decoded = decodeInto(decompressor_, crypt_, outputBuffer_, input, entry, password, sink,
+                                 shownName, [this, &entry, writtenBefore](std::uint64_t written) {
+                                     reportProgress(entry, writtenBefore, written);
+                                 });
     if (decoded.outOfMemory)
         zip_.Ui().messageBox(decoded.problem, std::string(kTextError), MsgButtons::Ok,
                              MsgIcon::Error);

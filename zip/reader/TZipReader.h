@@ -268,7 +268,7 @@ protected:
     bool rebuilt_ = false;                      // directory rebuilt from local headers
     std::optional<int> statedEntries_;          // the end record's count, when it is off
     bool rebuildTried_ = false;                 // in the running read
-    int currentVolume_ = 0;                     // 0-based
+    int currentVolume_ = 0;                     // 0-based; -1: not known
     std::unique_ptr<TLFNFileStream> zipStream_; // the open archive or volume
     TEndCentral endCentral_;
     bool selectedOnly_ = false; // ExtractSelectedEntries running

@@ -52,8 +52,11 @@ void ZipDirectoryReader::Read() {
     if (endFound_ && zip_.directory_->Count() != statedEntries_)
         zip_.statedEntries_ = statedEntries_;
     loadArchiveComment();
+    // Which part of a set the archive stream holds is not known when the directory
+    // came from the side file (a restore opens the set's last part): the first read
+    // of an entry opens the part that holds it.
     if (side_)
-        zip_.currentVolume_ = 0;
+        zip_.currentVolume_ = zip_.GetMultiMode() == TMultiMode::mmNone ? 0 : -1;
     zip_.SortDirectory(zip_.sortMode_);
 }
 
@@ -189,8 +192,8 @@ bool ZipDirectoryReader::signatureAt(std::int64_t offset, std::uint32_t signatur
     const std::int64_t at = s.Position();
     std::array<std::uint8_t, 4> bytes{};
     s.Seek(offset, SeekOrigin::Begin);
-    const bool found = s.Read(bytes.data(), bytes.size()) == bytes.size() &&
-                       GetLE32(bytes.data()) == signature;
+    const bool found =
+        s.Read(bytes.data(), bytes.size()) == bytes.size() && GetLE32(bytes.data()) == signature;
     s.Seek(at, SeekOrigin::Begin);
     return found;
 }

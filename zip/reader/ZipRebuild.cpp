@@ -46,7 +46,12 @@ bool TZipReader::RebuildDirectory() {
                 entry->UncompressedSize = descriptor->uncompressed;
                 next = descriptor->next;
             } else if (entry->CompressedSize == 0) {
-                break; // the data runs to the end of the file: the entry is cut off
+                // No descriptor follows: the data run to the end of the file, where
+                // the entry was cut off. It is listed as running one byte past that
+                // end, so that extraction names it as cut short.
+                entry->CompressedSize = static_cast<std::uint32_t>(
+                    std::clamp<std::int64_t>(s.Size() - dataStart + 1, 1, 0xFFFFFFFF));
+                next = dataStart + entry->CompressedSize;
             } else {
                 next += 16;
             }

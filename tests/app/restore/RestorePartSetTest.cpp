@@ -72,6 +72,31 @@ TEST_F(RestorePartSetTest, WithoutTheLastPartNothingIsRestoredAndThePartIsNamed)
     EXPECT_TRUE(treeRestored()); // the source as it was: nothing written
 }
 
+TEST_F(RestorePartSetTest, AnEntryCutOffByTheEndOfTheLastPartIsNamedAndItsFileKept) {
+    // The directory comes from the ".zfc" side file; the last part ends inside the data
+    // of the set's last entry (big2.bin), whose file the restore would replace.
+    addSetProfile(1);
+    ASSERT_EQ(0, runCommand("cd '" + dir.file("target") + "' && python3 -c '" + R"(
+import struct
+last = open("Data1.005", "rb").read()
+end = last.rfind(b"PK\x05\x06")
+offset = struct.unpack("<L", last[end + 16:end + 20])[0]
+open("Data1.zfc", "wb").write(last[offset:])
+open("Data1.005", "wb").write(last[:last.rfind(b"PK\x03\x04") + 100])
+)" + "'"));
+    dir.write("src/big2.bin", "mine");
+    ASSERT_EQ(0, runCommand("touch -d 2000-01-01 '" + dir.file("src") + "'/*.bin"));
+    EXPECT_EQ(restore.RestoreBackup(0), RunResult::Incomplete);
+    const RestoreOutcome& outcome = restore.LastOutcome();
+    EXPECT_EQ(outcome.failed, 1);
+    EXPECT_EQ(outcome.restored + outcome.failed + outcome.kept, engine.GetEntryCount());
+    EXPECT_EQ(read("src/big2.bin"), "mine");
+    EXPECT_EQ(read("src/big7.bin"), std::string(30000, 'h') + "7"); // on parts 4 and 5
+    EXPECT_THAT(read("Data.log"), HasSubstr(run_log::padRight("big2.bin", 40) +
+                                            "       nelze obnovit: archiv nelze dočíst, data "
+                                            "souboru nejsou celá"));
+}
+
 TEST_F(RestorePartSetTest, ASpannedSetAsksForEachDiskByItsNumber) {
     addSetProfile(2);
     volumes.addVolume(dir.file("target"), true);
@@ -94,8 +119,8 @@ TEST_F(RestorePartSetTest, ASpannedSetWithItsLastDiskInTheDriveEndsNamingTheDisk
     state.FormActivate();
     EXPECT_EQ(state.ExitStatus, 1);
     EXPECT_THAT(read("Data.log"), HasSubstr("Obnova nebyla dokončena: Disk "));
-    EXPECT_THAT(read("Data.log"), HasSubstr(" sady archivu " + dir.file("target/Data1") +
-                                            " nebyl vložen."));
+    EXPECT_THAT(read("Data.log"),
+                HasSubstr(" sady archivu " + dir.file("target/Data1") + " nebyl vložen."));
     EXPECT_TRUE(treeRestored());
 }
 

@@ -74,6 +74,36 @@ TEST_F(ZipExtractFailure, DamagedEntriesKeepTheOldFileAndTheRunGoesOn) {
     EXPECT_EQ(zip_.ExtractFailures()[2].Message, "File is larger than uncompressed size!");
 }
 
+TEST_F(ZipExtractFailure, DataCutOffByTheEndOfTheArchiveAreToldAsSuchWhateverTheSizesSay) {
+    // Cut off inside the last entry's data with the directory behind them: an entry
+    // whose stated size is too small (its output passes that size before its input
+    // runs out), and one of bsdtar's, whose sizes only the descriptor behind its data
+    // would have given.
+    makeZip({{"first.txt", "first"}, {"deflate.txt", bigText(), true}});
+    test::patchEntry(t_.file("a.zip"), 1, HeaderField::UncompressedSize, 4);
+    t_.write("src/first.txt", "first");
+    t_.write("src/deflate.txt", bigText());
+    test::mustRun("cd " + t_.file("src") + " && bsdtar --format zip -cf ../b.zip first.txt " +
+                  "deflate.txt");
+    zip_.SetIncompleteZipMode(TIncompleteZipMode::izAssumeBad);
+    for (const std::string archive : {"a.zip", "b.zip"})
+        for (const int threads : {1, 4}) {
+            SCOPED_TRACE(archive + " " + std::to_string(threads));
+            const std::string bytes = test::readFile(t_.file(archive));
+            std::ofstream(t_.file("cut.zip"), std::ios::binary | std::ios::trunc)
+                << bytes.substr(0, bytes.find("deflate.txt") + 5000);
+            zip_.SetZipName(t_.file("cut.zip"));
+            zip_.SetExtractThreads(threads);
+            t_.write("dest/deflate.txt", "old");
+            fs::remove(t_.file("dest/first.txt"));
+            EXPECT_EQ(zip_.ExtractArchive(), 1);
+            expectDest({{"first.txt", "first"}, {"deflate.txt", "old"}});
+            ASSERT_EQ(zip_.ExtractFailures().size(), 1u);
+            EXPECT_EQ(zip_.ExtractFailures()[0].Name, "deflate.txt");
+            EXPECT_EQ(zip_.ExtractFailures()[0].Problem, TExtractProblem::ReadFailed);
+        }
+}
+
 TEST_F(ZipExtractFailure, UnknownMethodIsSkippedBeforeThePasswordAndTheTarget) {
     t_.write("src/a.txt", "aaa");
     t_.write("src/b.txt", "bbb");
